@@ -1,0 +1,40 @@
+# A short front for the CMake presets. Each target first installs the Debian packages that it misses.
+
+BUILD_PACKAGES = g++ cmake ninja-build python3
+TEST_PACKAGES = $(BUILD_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev pkg-config
+
+.PHONY: all test asan tsan bench format lint clean with-tests
+
+all:
+	@scripts/install-packages $(BUILD_PACKAGES)
+	cmake --preset release
+	cmake --build --preset release --target qumo-decode qumo
+
+with-tests:
+	@scripts/install-packages $(TEST_PACKAGES)
+	cmake --preset test
+	cmake --build --preset test
+
+test: with-tests
+	ctest --preset test
+
+asan tsan:
+	@scripts/install-packages $(TEST_PACKAGES)
+	cmake --preset $@
+	cmake --build --preset $@
+	ctest --preset $@
+
+bench: with-tests
+	build/kernel-bench
+
+format:
+	@scripts/install-packages clang-format
+	scripts/format
+
+lint: with-tests
+	@scripts/install-packages clang-format clang-tidy
+	scripts/format --check
+	run-clang-tidy -quiet -p build '^$(CURDIR)/(src|host)/'
+
+clean:
+	rm -rf build

@@ -1,0 +1,207 @@
+/*
+ * The Qumo decoder library. Valid C99 and C++.
+ *
+ * Every codec is driven through one function, its entry:
+ *
+ *     DecoderEntry entry = selectDecoderEntry(QUMO_FOURCC('Q', 'M', '5', '0'));
+ *     void* handle;
+ *     entry(NULL, OP_INIT, &handle, &init);
+ *     entry(handle, OP_DECODE, &frame, NULL);   (once for each chunk)
+ *     entry(handle, OP_RELEASE, NULL, NULL);
+ *
+ * Handles are independent of each other and may be created and used on any threads. The operations of one handle
+ * must not overlap. No stream, however damaged, makes a decoder touch memory outside the chunk and the output
+ * picture, and a handle stays usable after any result.
+ */
+#ifndef QUMO_DECODER_H
+#define QUMO_DECODER_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__) && defined(__ELF__)
+#define QUMO_API __attribute__((visibility("default")))
+#else
+#define QUMO_API
+#endif
+
+/* A four-character code: the first character is the least significant byte. */
+#define QUMO_FOURCC(a, b, c, d) \
+    ((uint32_t)(uint8_t)(a) | (uint32_t)(uint8_t)(b) << 8 | (uint32_t)(uint8_t)(c) << 16 | (uint32_t)(uint8_t)(d) << 24)
+
+/* ---- Operations and results ---- */
+
+typedef int32_t DecoderOp;
+enum {
+    /* param1: void**, receives the handle, or null on failure. param2: DecoderInitRecord. Takes no handle. */
+    OP_INIT = 0,
+    /* Frees the handle and all that it holds. */
+    OP_RELEASE = 1,
+    /* param1: DecoderInfoRecord. The older family answers RESULT_NOT_SUPPORTED; the raw entry writes nothing. */
+    OP_GET_INFO = 2,
+    /* param1: DecoderFrameRecord. param2: FrameInfoRecord or null. */
+    OP_DECODE = 3,
+    /* param1: the value, an int32_t or an OutputFormatRecord. param2: a DecoderOption, or null for the output format.
+       Without a handle, OPTION_OUTPUT_FORMAT only says whether the format would be taken (not for H.264). */
+    OP_SET_OPTION = 4,
+    /* Forgets the pictures held for reordering, as after a seek. RESULT_INVALID for H.264 and raw pictures. */
+    OP_FLUSH = 5,
+    /* MPEG-4 only. param1: ProfileCheckConfig. */
+    OP_SET_PROFILE_CHECK = 1000,
+    /* MPEG-4 only. param1: int32_t, receives the PROFILE_ bits of the checked profiles that still conform. */
+    OP_GET_PROFILE_STATUS = 1001
+};
+
+typedef int32_t DecoderResult;
+enum {
+    RESULT_OK = 0,
+    RESULT_OUT_OF_MEMORY = 1, /* also from the H.264 and raw entries: no converter for the output format */
+    RESULT_BAD_SIZE = 2,      /* a picture size out of range, or no usable header to take it from */
+    RESULT_INVALID = 3,       /* a missing handle or record; an unknown operation or format; a malformed chunk */
+    RESULT_NOT_SUPPORTED = 4  /* an operation or a coding tool that this codec does not have */
+};
+
+typedef DecoderResult (*DecoderEntry)(void* handle, DecoderOp op, void* param1, void* param2);
+
+/*
+ * The entry of a codec id, in any mixture of cases, or null.
+ *
+ *     QM50 QUMO TORV             MPEG-4 Part 2, other makers' streams and short-header streams included
+ *     QM51                       its arithmetic-coded variant
+ *     QUM3 QUM4 QUM5 QUM6 QLNC   the older family
+ *     QAVC                       H.264 with CAVLC, as an Annex B byte stream
+ *     YV12 QYUV                  raw planar pictures, V before U and U before V
+ */
+QUMO_API DecoderEntry selectDecoderEntry(uint32_t codecId);
+
+/* ---- Output formats ---- */
+
+/*
+ * With s the stride in pixels and h the height:
+ * - A planar picture is top-down: s x h luma bytes, then two chroma planes of h/2 rows of s/2 bytes, the second at
+ *   byte 5 x s x h / 4.
+ * - A packed picture is h rows of s pixels. Rows of 24-bit pixels are padded to a multiple of four bytes.
+ */
+enum {
+    OUTPUT_RGB = 0,       /* BI_RGB. 32 bits: B, G, R, 255. 24 bits: B, G, R. 16 bits: 5-5-5, dithered */
+    OUTPUT_BITFIELDS = 3, /* BI_BITFIELDS: 5-6-5, dithered */
+    OUTPUT_ARGB = QUMO_FOURCC('A', 'R', 'G', 'B'), /* B, G, R, 255 */
+    OUTPUT_ABGR = QUMO_FOURCC('A', 'B', 'G', 'R'), /* 32 bits: R, G, B, 255. 24 bits: R, G, B */
+    OUTPUT_YUY2 = QUMO_FOURCC('Y', 'U', 'Y', '2'), /* Y, U, Y, V */
+    OUTPUT_UYVY = QUMO_FOURCC('U', 'Y', 'V', 'Y'), /* U, Y, V, Y */
+    OUTPUT_YV12 = QUMO_FOURCC('Y', 'V', '1', '2'), /* planes Y, V, U */
+    OUTPUT_I420 = QUMO_FOURCC('I', '4', '2', '0'), /* planes Y, U, V */
+    OUTPUT_IYUV = QUMO_FOURCC('I', 'Y', 'U', 'V'), /* as OUTPUT_I420 */
+    OUTPUT_USER = QUMO_FOURCC('U', 'S', 'E', 'R')  /* MPEG-4 and the older family: nothing is converted */
+};
+
+typedef struct OutputFormatRecord {
+    uint32_t compression; /* an OUTPUT_ code */
+    int32_t bitCount;
+    int32_t width;
+    int32_t height; /* for RGB, positive means bottom-up rows and negative top-down */
+} OutputFormatRecord;
+
+/* ---- Options ---- */
+
+/* Values out of range, and options that a codec does not have, are ignored with RESULT_OK. MPEG-4 has all of them,
+   the older family those up to OPTION_HIDE_LOGO, the raw entry the output format, and H.264 none. */
+typedef int32_t DecoderOption;
+enum {
+    OPTION_OUTPUT_FORMAT = 0,   /* an OutputFormatRecord */
+    OPTION_POSTPROC_LEVEL = 1,  /* 0 to 6: deblocking up to 4, then deringing as well */
+    OPTION_DEBLOCK = 2,         /* 0 to 4 */
+    OPTION_DERING = 3,          /* 0 off, 1 luma, 2 luma and chroma */
+    OPTION_WARMTH = 4,          /* film grain, 0 (off) to 8 */
+    OPTION_CONTRAST = 5,        /* clamped to -128..127 */
+    OPTION_BRIGHTNESS = 6,      /* clamped to -127..127 */
+    OPTION_SATURATION = 7,      /* clamped to -128..127 */
+    OPTION_HIDE_LOGO = 8,       /* 0 shows the logo; it starts hidden */
+    OPTION_SMOOTH_PLAYBACK = 9, /* nonzero: packed B-VOPs are decoded one a chunk, at the cost of a picture's delay */
+    OPTION_SHOW_POSTPROC = 10   /* nonzero draws the postprocessing level into the picture */
+};
+
+/* ---- Records. Set every field that you do not use to zero. ---- */
+
+typedef struct DecoderInitRecord {
+    OutputFormatRecord format; /* a larger picture is cut to this width and height */
+    int32_t bottomUp;          /* H.264 and raw pictures: nonzero writes packed formats bottom-up */
+    int32_t reserved5[6];
+    uint32_t inputFourCC; /* as the container names the stream */
+    int32_t reserved12;
+    int32_t frameWidth; /* QM51: the picture size, until a layer header gives it */
+    int32_t frameHeight;
+    int32_t reserved15[7];
+    int32_t loopFilterMode; /* H.264: 0 for the standard's loop filter, anything else for the adaptive one */
+} DecoderInitRecord;
+
+typedef struct DecoderFrameRecord {
+    /* The chunk. The MPEG-4, older-family and H.264 entries advance both fields past what they consumed. */
+    const uint8_t* input;
+    int32_t inputLength;
+    uint8_t* output;      /* null decodes without output */
+    int32_t outputStride; /* in pixels; 0 or less for the width. H.264 and raw pictures always use the width */
+    int32_t keepInput;    /* H.264: 0 allows the decoder to overwrite the chunk while it unescapes it */
+    int32_t reserved5[2];
+    int32_t decoded;           /* out: 1 when the chunk was decoded, 0 when it was skipped */
+    int32_t pictureOrderCount; /* out, H.264: that of the picture shown */
+    int32_t headersOnly;       /* H.264: nonzero leaves the slice data undecoded */
+    /* Nonzero skips chunks of 8 bytes or less. MPEG-4 then also consumes one VOP a call, and shows unpacked streams
+       in decoding order. */
+    int32_t skipSmallChunks;
+} DecoderFrameRecord;
+
+typedef struct DecoderInfoRecord {
+    const uint8_t* input; /* in: a chunk that holds the stream's headers */
+    int32_t inputLength;
+    uint32_t outputFourCC; /* the output format given at OP_INIT */
+    int32_t outputBitCount;
+    int32_t width; /* of the coded picture */
+    int32_t height;
+    int32_t reserved6;
+    int32_t pixelAspectX; /* MPEG-4 only */
+    int32_t pixelAspectY;
+} DecoderInfoRecord;
+
+enum { VOP_TYPE_I = 0, VOP_TYPE_P = 1, VOP_TYPE_B = 2, VOP_TYPE_S = 3 };
+enum { UNSUPPORTED_SHAPE = 0x01, UNSUPPORTED_STATIC_SPRITE = 0x02, UNSUPPORTED_SCALABILITY = 0x10 };
+
+/* What the MPEG-4 and older-family entries tell of a decoded chunk. The pointers hold until the next operation. */
+typedef struct FrameInfoRecord {
+    const uint8_t* quantMap; /* the quantiser of each macroblock */
+    int32_t quantStride;
+    int32_t vopCodingType; /* a VOP_TYPE_ value */
+    int32_t bitsConsumed;
+    int32_t frameCounter;
+    int32_t vopCoded;
+    int32_t unsupportedReason; /* UNSUPPORTED_ bits */
+    const uint8_t* planeY;     /* the picture that this call wrote to the output; null when it wrote none */
+    const uint8_t* planeU;
+    const uint8_t* planeV;
+    int32_t lumaStride;
+    int32_t chromaStride;
+} FrameInfoRecord;
+
+/* ---- Profile checking. While it is on, motion compensation is skipped and the pictures are not fit to show. ---- */
+
+enum { PROFILE_HANDHELD = 1, PROFILE_PORTABLE = 2, PROFILE_HOMETHEATER = 4, PROFILE_HIGHDEF = 8 };
+enum { PROFILE_VIOLATION = 3000, PROFILE_NONE_LEFT = 3001 };
+
+/* Called on the decoding thread with PROFILE_VIOLATION or PROFILE_NONE_LEFT. The text holds during the call. */
+typedef void (*ProfileCheckCallback)(int32_t code, int32_t profile, const char* message);
+
+typedef struct ProfileCheckConfig {
+    int32_t enable;
+    int32_t profiles;  /* the PROFILE_ bits to check */
+    int32_t dropLimit; /* violations after which a profile is no longer checked; 0 for never */
+    ProfileCheckCallback callback;
+} ProfileCheckConfig;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,53 @@
+#include "kernels/catalogue.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace qumo::test {
+
+void* Trial::allocate(size_t size, size_t misalign) {
+    static constexpr std::align_val_t kAlignment{16};
+    auto* block = static_cast<uint8_t*>(operator new(misalign + size, kAlignment));
+    std::memset(block, 0, misalign + size);
+    arrays_.push_back({{block, [](uint8_t* held) { operator delete(held, kAlignment); }}, block, misalign + size});
+    return block + misalign;
+}
+
+int Trial::nextValue(int previous, int low, int high) {
+    switch (number_ % 4) {
+        case 0: return random.between(low, high);
+        case 1: return random.oneIn(2) ? low : high;
+        case 2: return static_cast<int>(std::clamp<int64_t>(int64_t{previous} + random.between(-2, 2), low, high));
+        default: return random.oneIn(8) ? random.between(low, high) : std::clamp(0, low, high);
+    }
+}
+
+std::string Trial::firstDifference(const Trial& other) const {
+    for (size_t index = 0; index < arrays_.size(); ++index) {
+        const Array& mine = arrays_[index];
+        const auto [here, there] = std::mismatch(mine.bytes, mine.bytes + mine.size, other.arrays_[index].bytes);
+        if (here == mine.bytes + mine.size) continue;
+        return "array " + std::to_string(index) + ", byte " + std::to_string(here - mine.bytes) + ": " +
+               std::to_string(*here) + " against " + std::to_string(*there);
+    }
+    return {};
+}
+
+bool CatalogueEntry::runsOn(CpuFlags flags) const {
+    static constexpr std::pair<const char*, CpuFlags> kLevels[] = {
+        {"_mmx", CPU_MMX},   {"_mmxext", CPU_MMXEXT | CPU_SSE}, {"_sse", CPU_SSE}, {"_sse2", CPU_SSE2},
+        {"_sse3", CPU_SSE3},
+    };
+    for (const auto& [suffix, anyOf] : kLevels) {
+        if (name.ends_with(suffix)) return (flags & anyOf) != 0;
+    }
+    return true;
+}
+
+std::vector<CatalogueEntry>& kernelCatalogue() {
+    static std::vector<CatalogueEntry> catalogue;
+    return catalogue;
+}
+
+}  // namespace qumo::test
