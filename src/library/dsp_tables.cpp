@@ -1,11 +1,13 @@
 // The contents of the kernel tables that several folders fill.
 
+#include "framework/dct/idct.h"
 #include "framework/dsp_table.h"
 
 namespace qumo {
 
-DecoderDspTable makeDecoderDspTable([[maybe_unused]] CpuFlags flags) {
+DecoderDspTable makeDecoderDspTable(CpuFlags flags) {
     DecoderDspTable table{};
+    installIdctKernels(table, flags);
     return table;
 }
 

@@ -101,6 +101,16 @@ struct Vec64 {
     friend Vec64 shiftRightS32(Vec64 a, int bits) { return {_mm_srai_pi32(a.v, bits)}; }
 };
 
+// Moves the bytes towards the first lane, or away from it; zeros come in.
+template <int Bytes, bool Extended>
+Vec64<Extended> shiftBytesDown(Vec64<Extended> a) {
+    return shiftRightU64(a, 8 * Bytes);
+}
+template <int Bytes, bool Extended>
+Vec64<Extended> shiftBytesUp(Vec64<Extended> a) {
+    return shiftLeft64(a, 8 * Bytes);
+}
+
 using Mmx = Vec64<false>;
 
 // What later levels have as one instruction, from plain MMX.

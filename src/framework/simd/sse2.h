@@ -112,7 +112,6 @@ Sse2 shuffle32(Sse2 a) {
     return {_mm_shuffle_epi32(a.v, _MM_SHUFFLE(D, C, B, A))};
 }
 
-// Moves the bytes towards the first lane, or away from it; zeros come in.
 template <int Bytes>
 Sse2 shiftBytesDown(Sse2 a) {
     return {_mm_srli_si128(a.v, Bytes)};

@@ -1,0 +1,136 @@
+#include "avi_reader.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace qumo::host {
+namespace {
+
+constexpr int kMaxDimension = 8192;
+constexpr int kMaxStreams = 100;
+constexpr size_t kTagSize = 4;
+constexpr size_t kItemHeaderSize = 8;
+
+// Byte offsets in a stream header ("strh") and in a bitmap header ("strf").
+constexpr size_t kScaleOffset = 20;
+constexpr size_t kRateOffset = 24;
+constexpr size_t kWidthOffset = 4;
+constexpr size_t kHeightOffset = 8;
+constexpr size_t kCompressionOffset = 16;
+
+[[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
+
+uint32_t wordAt(const std::vector<uint8_t>& header, size_t offset) {
+    uint32_t word = 0;
+    if (offset + sizeof word > header.size()) fail("the video stream's header is too short");
+    std::memcpy(&word, &header[offset], sizeof word);
+    return word;
+}
+
+VideoStream describeStream(const std::vector<uint8_t>& streamHeader, const std::vector<uint8_t>& bitmapHeader) {
+    const int64_t width = static_cast<int32_t>(wordAt(bitmapHeader, kWidthOffset));
+    const int64_t height = std::abs(int64_t{static_cast<int32_t>(wordAt(bitmapHeader, kHeightOffset))});
+    if (width < 1 || width > kMaxDimension || height < 1 || height > kMaxDimension) {
+        fail("the picture size " + std::to_string(width) + " by " + std::to_string(height) + " is out of range");
+    }
+
+    VideoStream video{wordAt(bitmapHeader, kCompressionOffset), static_cast<int>(width), static_cast<int>(height)};
+    if (wordAt(streamHeader, kRateOffset) != 0 && wordAt(streamHeader, kScaleOffset) != 0) {
+        video.rate = wordAt(streamHeader, kRateOffset);
+        video.scale = wordAt(streamHeader, kScaleOffset);
+    }
+    return video;
+}
+
+}  // namespace
+
+AviReader::AviReader(std::istream& file) : file_(file) {
+    const std::streamoff size = file_.seekg(0, std::ios::end).tellg();
+    if (size < 0) fail("it cannot be read");
+    fileSize_ = size;
+
+    char start[kItemHeaderSize + kTagSize] = {};
+    file_.seekg(0).read(start, sizeof start);
+    if (std::memcmp(start, "RIFF", kTagSize) != 0 || std::memcmp(start + kItemHeaderSize, "AVI ", kTagSize) != 0) {
+        fail("it is not an AVI file");
+    }
+    file_.seekg(0);
+    readHeaders();
+}
+
+void AviReader::readHeaders() {
+    std::vector<uint8_t> streamHeader, bitmapHeader;
+    int streams = 0;
+    bool isVideo = false;
+    while (const std::optional<Item> item = nextItem()) {
+        if (item->tag == "movi" || streams > kMaxStreams) break;
+        if (item->tag == "strh") {
+            readBody(*item, streamHeader);
+            isVideo = streamHeader.size() >= kTagSize && std::memcmp(streamHeader.data(), "vids", kTagSize) == 0;
+            ++streams;
+        } else if (item->tag == "strf" && isVideo) {
+            readBody(*item, bitmapHeader);
+            video_ = describeStream(streamHeader, bitmapHeader);
+            streamNumber_ = std::to_string((streams - 1) / 10) + std::to_string((streams - 1) % 10);
+            return;
+        } else {
+            skipBody(*item);
+        }
+    }
+    fail("it has no video stream");
+}
+
+bool AviReader::readChunk(std::vector<uint8_t>& chunk) {
+    while (const std::optional<Item> item = nextItem()) {
+        if (item->tag == streamNumber_ + "dc" || item->tag == streamNumber_ + "db") {
+            readBody(*item, chunk);
+            return true;
+        }
+        skipBody(*item);
+    }
+    return false;
+}
+
+// Lists are entered, not nested, so no depth of them costs anything. What follows a RIFF list counts only if it is
+// another one, as in files beyond a gigabyte.
+std::optional<AviReader::Item> AviReader::nextItem() {
+    if (position_ % 2 == 1 && position_ < fileSize_) skipBody({{}, 1});
+    const bool insideRiff = position_ < riffEnd_;
+    if (!insideRiff && fileSize_ - position_ < kItemHeaderSize) return std::nullopt;
+
+    Item item{std::string(kTagSize, ' '), 0};
+    read(item.tag.data(), kTagSize);
+    read(&item.size, sizeof item.size);
+    if (item.tag == "RIFF") {
+        riffEnd_ = item.size == 0 ? 0 : position_ + item.size;
+    } else if (!insideRiff && riffEnd_ != 0) {
+        return std::nullopt;
+    }
+    if (item.tag == "RIFF" || item.tag == "LIST") {
+        read(item.tag.data(), kTagSize);
+        item.size = 0;
+    }
+    return item;
+}
+
+void AviReader::readBody(const Item& item, std::vector<uint8_t>& body) {
+    if (item.size > fileSize_ - position_) fail("it is truncated");
+    if (item.size > INT32_MAX) fail("it has a chunk beyond 2 GiB");
+    body.resize(item.size);
+    read(body.data(), item.size);
+}
+
+void AviReader::skipBody(const Item& item) {
+    if (item.size > fileSize_ - position_) fail("it is truncated");
+    file_.ignore(item.size);
+    position_ += item.size;
+}
+
+void AviReader::read(void* target, uint64_t size) {
+    if (!file_.read(static_cast<char*>(target), static_cast<std::streamsize>(size))) {
+        fail(file_.eof() ? "it is truncated" : "it cannot be read");
+    }
+    position_ += size;
+}
+
+}  // namespace qumo::host

@@ -1,0 +1,92 @@
+#include <cctype>
+#include <stdexcept>
+#include <vector>
+
+#include "player.h"
+#include "qumo/decoder.h"
+
+namespace qumo::host {
+namespace {
+
+std::string upperCaseName(uint32_t fourCC) {
+    std::string name;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint8_t byte = fourCC >> shift;
+        name += std::isprint(byte) ? static_cast<char>(std::toupper(byte)) : '?';
+    }
+    return name;
+}
+
+DecoderEntry entryFor(uint32_t fourCC) {
+    const std::string name = upperCaseName(fourCC);
+    const bool otherMakersMpeg4 = name == "XVID" || name == "3IV1" || name == "3IV2";
+    const DecoderEntry entry = selectDecoderEntry(otherMakersMpeg4 ? QUMO_FOURCC('Q', 'M', '5', '0') : fourCC);
+    if (entry == nullptr) throw std::runtime_error("there is no decoder for its codec, " + name);
+    return entry;
+}
+
+std::string describe(DecoderResult result) {
+    switch (result) {
+        case RESULT_OK: return {};
+        case RESULT_OUT_OF_MEMORY: return "out of memory";
+        case RESULT_BAD_SIZE: return "bad picture size or unreadable header";
+        case RESULT_NOT_SUPPORTED: return "it uses a coding tool that is not supported";
+        default: return "invalid data";
+    }
+}
+
+class LibraryPlayer final : public Player {
+public:
+    LibraryPlayer(const VideoStream& video, const Options& options)
+        : entry_(entryFor(video.fourCC)),
+          buffers_(options.buffers, std::vector<uint8_t>(options.format.pictureSize(video.width, video.height))) {
+        DecoderInitRecord init{};
+        init.format = {options.format.compression, options.format.bitCount, video.width, video.height};
+        init.bottomUp = options.format.isRgb();
+        init.inputFourCC = video.fourCC;
+        init.frameWidth = video.width;
+        init.frameHeight = video.height;
+        const DecoderResult result = entry_(nullptr, OP_INIT, &handle_, &init);
+        if (result != RESULT_OK) throw std::runtime_error("the decoder does not start: " + describe(result));
+        for (Setting setting : options.settings) entry_(handle_, OP_SET_OPTION, &setting.value, &setting.option);
+    }
+
+    LibraryPlayer(const LibraryPlayer&) = delete;
+    LibraryPlayer& operator=(const LibraryPlayer&) = delete;
+    ~LibraryPlayer() override { entry_(handle_, OP_RELEASE, nullptr, nullptr); }
+
+    std::string play(std::span<const uint8_t> chunk) override {
+        const size_t next = (shown_ + 1) % buffers_.size();
+        DecoderFrameRecord frame{};
+        frame.input = chunk.data();
+        frame.inputLength = static_cast<int32_t>(chunk.size());
+        frame.output = buffers_[next].data();
+        frame.keepInput = 1;
+        FrameInfoRecord info{};
+        const DecoderResult result = entry_(handle_, OP_DECODE, &frame, &info);
+        if (wrotePicture(result, frame, info)) shown_ = next;
+        return describe(result);
+    }
+
+    std::span<const uint8_t> picture() const override { return buffers_[shown_]; }
+
+private:
+    bool wrotePicture(DecoderResult result, const DecoderFrameRecord& frame, const FrameInfoRecord& info) const {
+        if (entry_ == selectDecoderEntry(QUMO_FOURCC('Y', 'V', '1', '2'))) return result == RESULT_OK;
+        if (entry_ == selectDecoderEntry(QUMO_FOURCC('Q', 'A', 'V', 'C'))) return frame.decoded != 0;
+        return info.planeY != nullptr;
+    }
+
+    DecoderEntry entry_;
+    void* handle_ = nullptr;
+    std::vector<std::vector<uint8_t>> buffers_;
+    size_t shown_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Player> makeLibraryPlayer(const VideoStream& video, const Options& options) {
+    return std::make_unique<LibraryPlayer>(video, options);
+}
+
+}  // namespace qumo::host

@@ -1,0 +1,106 @@
+#include "options.h"
+
+#include <charconv>
+#include <utility>
+
+namespace qumo::host {
+
+const char kUsage[] = R"(usage: qumo-decode [options] INPUT.avi
+
+  -o FILE           .y4m: a YUV4MPEG2 file; .bmp: the last picture;
+                    any other name: the output buffer after each chunk
+  --format F        I420 (default), YV12, YUY2, UYVY, RGB32, RGB24 (default for .bmp), RGB555, RGB565
+  --set NAME=VALUE  postproc 0..6, deblock 0..4, dering 0..2, warmth 0..8, contrast -128..127,
+                    brightness -127..127, saturation -128..127, hide-logo 0..1, smooth-playback 0..1,
+                    show-postproc 0..1; may be repeated
+  --frames N        stop after N chunks
+  --buffers N       decode into N output buffers in turn (default 1)
+)";
+
+namespace {
+
+constexpr int kMaxBuffers = 64;
+
+constexpr std::pair<std::string_view, DecoderOption> kSettingNames[] = {
+    {"postproc", OPTION_POSTPROC_LEVEL},
+    {"deblock", OPTION_DEBLOCK},
+    {"dering", OPTION_DERING},
+    {"warmth", OPTION_WARMTH},
+    {"contrast", OPTION_CONTRAST},
+    {"brightness", OPTION_BRIGHTNESS},
+    {"saturation", OPTION_SATURATION},
+    {"hide-logo", OPTION_HIDE_LOGO},
+    {"smooth-playback", OPTION_SMOOTH_PLAYBACK},
+    {"show-postproc", OPTION_SHOW_POSTPROC},
+};
+
+int parseNumber(const std::string& text, int low, int high) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) throw UsageError("'" + text + "' is not a number");
+    if (value < low || value > high) throw UsageError(text + " is out of range");
+    return value;
+}
+
+// A value out of range is the decoder's to clamp or ignore.
+Setting parseSetting(const std::string& text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) throw UsageError("--set takes NAME=VALUE");
+    for (const auto& [name, option] : kSettingNames) {
+        if (name == text.substr(0, equals)) return {option, parseNumber(text.substr(equals + 1), INT32_MIN, INT32_MAX)};
+    }
+    throw UsageError("there is no setting '" + text.substr(0, equals) + "'");
+}
+
+OutputKind outputKindOf(const std::string& name) {
+    if (name.empty()) return OutputKind::None;
+    if (name.ends_with(".y4m")) return OutputKind::Y4m;
+    return name.ends_with(".bmp") ? OutputKind::Bmp : OutputKind::Raw;
+}
+
+PictureFormat chooseFormat(std::string name, const Options& options) {
+    if (name.empty()) name = options.outputKind == OutputKind::Bmp ? "RGB24" : "I420";
+    const PictureFormat* format = findPictureFormat(name);
+    if (format == nullptr) throw UsageError("there is no format '" + name + "'");
+    if (options.outputKind == OutputKind::Bmp && !format->isRgb()) throw UsageError("a .bmp file needs an RGB format");
+    if (options.outputKind == OutputKind::Y4m && !format->isPlanar())
+        throw UsageError("a .y4m file needs I420 or YV12");
+    return *format;
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& arguments) {
+    Options options;
+    std::string formatName;
+    for (auto next = arguments.begin(); next != arguments.end();) {
+        const std::string& argument = *next++;
+        const auto value = [&]() -> const std::string& {
+            if (next == arguments.end()) throw UsageError(argument + " needs a value");
+            return *next++;
+        };
+        if (argument == "-h" || argument == "--help") {
+            options.help = true;
+        } else if (argument == "-o") {
+            options.output = value();
+        } else if (argument == "--format") {
+            formatName = value();
+        } else if (argument == "--set") {
+            options.settings.push_back(parseSetting(value()));
+        } else if (argument == "--frames") {
+            options.frames = parseNumber(value(), 0, INT32_MAX);
+        } else if (argument == "--buffers") {
+            options.buffers = parseNumber(value(), 1, kMaxBuffers);
+        } else if (argument.starts_with('-')) {
+            throw UsageError("there is no option " + argument);
+        } else if (!std::exchange(options.input, argument).empty()) {
+            throw UsageError("there is more than one input file");
+        }
+    }
+    if (options.input.empty() && !options.help) throw UsageError("there is no input file");
+    options.outputKind = outputKindOf(options.output);
+    options.format = chooseFormat(formatName, options);
+    return options;
+}
+
+}  // namespace qumo::host

@@ -1,0 +1,28 @@
+// Turns the chunks of a stream into pictures.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "avi_reader.h"
+#include "options.h"
+
+namespace qumo::host {
+
+class Player {
+public:
+    virtual ~Player() = default;
+
+    // Returns why the chunk was refused, or nothing. The chunk is never empty.
+    virtual std::string play(std::span<const uint8_t> chunk) = 0;
+
+    // The picture shown last; zero bytes before the first.
+    virtual std::span<const uint8_t> picture() const = 0;
+};
+
+// Calls the codec's entry directly. Throws std::runtime_error where no codec takes the stream.
+std::unique_ptr<Player> makeLibraryPlayer(const VideoStream& video, const Options& options);
+
+}  // namespace qumo::host

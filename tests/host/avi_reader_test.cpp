@@ -1,0 +1,71 @@
+#include "avi_reader.h"
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "framework/fourcc.h"
+
+namespace qumo::test {
+namespace {
+
+std::string word(uint32_t value) { return {reinterpret_cast<const char*>(&value), sizeof value}; }
+
+std::string item(const std::string& tag, const std::string& body) {
+    return tag + word(body.size()) + body + std::string(body.size() % 2, '\0');
+}
+
+std::string stream(const std::string& kind, int width, int height) {
+    return item("LIST", "strl" + item("strh", kind + std::string(16, '\0') + word(1001) + word(30000)) +
+                            item("strf", word(40) + word(width) + word(height) + word(0) + "QM50"));
+}
+
+std::string avi(const std::string& streams, const std::string& chunks) {
+    return item("RIFF", "AVI " + item("LIST", "hdrl" + streams) + item("LIST", "movi" + chunks));
+}
+
+// The video chunks, each closed by a full stop, and then the reader's complaint.
+std::string readAll(const std::string& bytes) {
+    std::istringstream file(bytes);
+    std::string text;
+    try {
+        host::AviReader reader(file);
+        for (std::vector<uint8_t> chunk; reader.readChunk(chunk);)
+            text += std::string(chunk.begin(), chunk.end()) + ".";
+    } catch (const std::runtime_error& error) {
+        text += error.what();
+    }
+    return text;
+}
+
+TEST(AviReader, ReadsTheFirstVideoStreamAmongOthers) {
+    const std::string bytes =
+        avi(stream("auds", 0, 0) + stream("vids", 20, -10) + stream("vids", 8, 8),
+            item("00wb", "sound") + item("01dc", "one") + item("JUNK", "x") + item("02dc", "other") +
+                item("LIST", "rec " + item("01db", "two!") + item("01dc", ""))) +
+        item("RIFF", "AVIX" + item("LIST", "movi" + item("01dc", "three"))) + "trailing rubbish";
+    EXPECT_EQ(readAll(bytes), "one.two!..three.");
+
+    std::istringstream file(bytes);
+    EXPECT_THAT(host::AviReader(file).video(), testing::FieldsAre(fourCC("QM50"), 20, 10, 30000U, 1001U));
+}
+
+TEST(AviReader, SaysWhatIsWrongWithAFile) {
+    const std::string video = stream("vids", 8, 8);
+    const std::string whole = avi(video, item("00dc", "one!") + item("00dc", "two!"));
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "it is not an AVI file"},
+        {item("RIFF", "WAVEfmt "), "it is not an AVI file"},
+        {avi(stream("auds", 8, 8), ""), "it has no video stream"},
+        {avi(stream("vids", 8, INT32_MIN), ""), "the picture size 8 by 2147483648 is out of range"},
+        {avi(item("strh", "vids") + item("strf", "short"), ""), "the video stream's header is too short"},
+        {whole.substr(0, 40), "it is truncated"},
+        {whole.substr(0, whole.size() - 1), "one!.it is truncated"},
+        {whole.substr(0, whole.size() - 12), "one!.it is truncated"},
+        {avi(video, "00dc" + word(0xFFFFFFFF)), "it is truncated"},
+    };
+    for (const auto& [bytes, expected] : cases) EXPECT_EQ(readAll(bytes), expected);
+}
+
+}  // namespace
+}  // namespace qumo::test

@@ -1,0 +1,41 @@
+// Runs qumo-decode as a user does, in a folder of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/clip.h"
+
+namespace qumo::test {
+
+class Program : public testing::Test {
+protected:
+    Program() { std::filesystem::create_directories(folder_); }
+    ~Program() override { std::filesystem::remove_all(folder_); }
+
+    void setInput(const Clip& clip) { writeAvi(folder_ / "in.avi", clip); }
+
+    // The exit status.
+    int run(const std::string& arguments) {
+        const std::string command = "cd '" + folder_.string() + "' && '" QUMO_DECODE "' " + arguments + " 2>messages";
+        return WEXITSTATUS(std::system(command.c_str()));
+    }
+
+    Bytes file(const char* name) const { return readFile(folder_ / name); }
+
+    std::string text(const char* name) const {
+        const Bytes bytes = file(name);
+        return {bytes.begin(), bytes.end()};
+    }
+
+private:
+    const std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / ("qumo-test-" + std::to_string(getpid()));
+};
+
+}  // namespace qumo::test
