@@ -34,6 +34,7 @@ format:
 lint: with-tests
 	@scripts/install-packages clang-format clang-tidy
 	scripts/format --check
+	scripts/check-includes
 	run-clang-tidy -quiet -p build '^$(CURDIR)/(src|host)/'
 
 clean:

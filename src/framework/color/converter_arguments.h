@@ -31,10 +31,11 @@ struct PlanarArea {
 };
 
 // `columns` is the converter's own `width`, or a constant.
-#define QUMO_PACKED_CONVERTER(name, columns, ...)                                                                \
-    void name(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int chromaStride, uint8_t* dst, \
-              [[maybe_unused]] int width, int height, int dstStride, const ColorAdjust& adjust) {                \
-        __VA_ARGS__({y, yStride, u, v, chromaStride, dst, (columns), height, dstStride}, adjust);                \
+#define QUMO_PACKED_CONVERTER(name, columns, ...)                                                                   \
+    [[gnu::flatten]] void name(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int chromaStride, \
+                               uint8_t* dst, [[maybe_unused]] int width, int height, int dstStride,                 \
+                               const ColorAdjust& adjust) {                                                         \
+        __VA_ARGS__({y, yStride, u, v, chromaStride, dst, (columns), height, dstStride}, adjust);                   \
     }
 
 #define QUMO_PLANAR_CONVERTER(name, columns, ...)                                                              \

@@ -44,7 +44,8 @@ Vec loadPartial(const uint8_t* source, int count) {
 
 // Converts `Rows` rows, from the even row `top` on.
 template <int Rows, class Format, class Adjust>
-void convertRows(const PackedArea& area, int top, Format& format, Adjust luma, Adjust chroma) {
+[[gnu::always_inline]] inline void convertRows(const PackedArea& area, int top, Format& format, Adjust luma,
+                                               Adjust chroma) {
     using Vec = typename Format::Vec;
     constexpr int kGroup = Vec::kBytes;
     constexpr int kPixel = Format::kBytesPerPixel;
@@ -76,7 +77,7 @@ void convertRows(const PackedArea& area, int top, Format& format, Adjust luma, A
 }
 
 template <class Format, class Adjust>
-void convertArea(const PackedArea& area, Adjust luma, Adjust chroma) {
+[[gnu::always_inline]] inline void convertArea(const PackedArea& area, Adjust luma, Adjust chroma) {
     Format format;
     for (int top = 0; top + 2 <= area.height; top += 2) convertRows<2>(area, top, format, luma, chroma);
     if (area.height % 2 == 1) convertRows<1>(area, area.height - 1, format, luma, chroma);
@@ -84,7 +85,7 @@ void convertArea(const PackedArea& area, Adjust luma, Adjust chroma) {
 
 // Inlined whole, so that the compiler sees a macroblock converter's width, and that no store can change `area`.
 template <class Format>
-[[gnu::always_inline, gnu::flatten]] inline void convertPacked(const PackedArea area, const ColorAdjust& adjust) {
+[[gnu::always_inline]] inline void convertPacked(const PackedArea area, const ColorAdjust& adjust) {
     using Vec = typename Format::Vec;
     if (adjust.isIdentity()) {
         convertArea<Format>(area, Unchanged{}, Unchanged{});
