@@ -2,12 +2,14 @@
 
 #include "framework/dct/idct.h"
 #include "framework/dsp_table.h"
+#include "mpeg4/motion/qpel_kernels.h"
 
 namespace qumo {
 
 DecoderDspTable makeDecoderDspTable(CpuFlags flags) {
     DecoderDspTable table{};
     installIdctKernels(table, flags);
+    mpeg4::initQpelKernels(table, flags);
     return table;
 }
 

@@ -63,6 +63,7 @@ bool allocMbArrays(MacroblockMaps& maps, int width, int height) {
 
 void createDecoder(DecoderInstance& instance, CoreVersion version) {
     instance.dsp = &initDspTables();
+    instance.kernels = &initKernelTable();
 
     EncoderIdentity& encoder = instance.state.encoder;
     encoder.encoderVersion = version == CoreVersion::Generic ? 0 : static_cast<int>(version);

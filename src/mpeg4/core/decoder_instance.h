@@ -8,6 +8,7 @@
 #include "framework/memory.h"
 #include "mpeg4/core/bit_reader.h"
 #include "mpeg4/core/decoder_state.h"
+#include "mpeg4/core/kernel_table.h"
 #include "qumo/decoder.h"
 
 namespace qumo::mpeg4 {
@@ -18,6 +19,7 @@ struct DecoderInstance {
     Mpeg4BitReader reader;
     DecoderState state;
     const DecoderDspTable* dsp = nullptr;
+    const Mpeg4KernelTable* kernels = nullptr;
 
     Planes slotA{};      // B-VOPs are reconstructed here
     Planes slotB{};      // the newest reference

@@ -1,0 +1,11 @@
+#include "framework/simd/mmxext.h"
+#include "mpeg4/motion/block_simd.h"
+
+namespace qumo::mpeg4 {
+
+void averageBidirMacroblock_mmxext(PlaneTriple first, PlaneTriple second, int predictionStride, int mbX, int mbY,
+                                   PlaneTriple picture, int lumaStride) {
+    averageBidirMacroblock<simd::MmxExt>(first, second, predictionStride, mbX, mbY, picture, lumaStride);
+}
+
+}  // namespace qumo::mpeg4

@@ -1,0 +1,43 @@
+// The reconstruction kernels over any vector type.
+#pragma once
+
+#include "mpeg4/motion/block_kernels.h"
+#include "mpeg4/motion/halfpel_simd.h"
+
+namespace qumo::mpeg4 {
+namespace {
+
+template <class Vec>
+void clearBlock(int16_t* block) {
+    for (int i = 0; i < kBlockSize * kBlockSize; i += Vec::kBytes / 2) Vec::zero().store(block + i);
+    Vec::leave();
+}
+
+template <class Vec>
+void addBlockClamped(const int16_t* block, uint8_t* dst, int stride) {
+    for (int y = 0; y < kBlockSize; ++y) {
+        const int16_t* residual = block + y * kBlockSize;
+        const Vec samples = Vec::load(dst + y * stride, kBlockSize);
+        const Vec low = addSatS16(simd::widenLow(samples), Vec::load(residual));
+        Vec high = low;
+        if constexpr (Vec::kBytes == kBlockSize)
+            high = addSatS16(simd::widenHigh(samples), Vec::load(residual + kBlockSize / 2));
+        packU8(low, high).store(dst + y * stride, kBlockSize);
+    }
+    Vec::leave();
+}
+
+template <class Vec>
+void averageBidirMacroblock(PlaneTriple first, PlaneTriple second, int stride, int mbX, int mbY, PlaneTriple picture,
+                            int lumaStride) {
+    const int chromaStride = lumaStride / 2;
+    const int luma = kMacroblockSize * (mbY * lumaStride + mbX);
+    const int chroma = kBlockSize * (mbY * chromaStride + mbX);
+    averageRows<Vec, kMacroblockSize, 0>(first[0], stride, second[0], stride, picture[0] + luma, lumaStride,
+                                         kMacroblockSize);
+    averageRows<Vec, kBlockSize, 0>(first[1], stride, second[1], stride, picture[1] + chroma, chromaStride, kBlockSize);
+    averageRows<Vec, kBlockSize, 0>(first[2], stride, second[2], stride, picture[2] + chroma, chromaStride, kBlockSize);
+}
+
+}  // namespace
+}  // namespace qumo::mpeg4
