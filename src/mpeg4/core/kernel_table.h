@@ -6,6 +6,7 @@
 
 #include "framework/cpu.h"
 #include "mpeg4/core/gmc_warp_params.h"
+#include "postproc/kernels.h"
 
 namespace qumo::mpeg4 {
 
@@ -76,6 +77,8 @@ struct Mpeg4KernelTable {
     AverageBidirKernel* averageBidirMacroblock;
 
     EndSimdKernel* endSimd;
+
+    postproc::PostprocKernels postproc;
 };
 
 // Both are defined in motion/, with the kernels.

@@ -100,6 +100,7 @@ Mpeg4KernelTable makeMpeg4KernelTable(CpuFlags flags) {
     if (flags & (CPU_MMXEXT | CPU_SSE)) installMmxExt(table);
     if (flags & CPU_SSE) table.copyMacroblock16x16 = copyMacroblock16x16_sse;
     if (flags & CPU_SSE2) installSse2(table);
+    table.postproc = postproc::makePostprocKernels(flags);
     return table;
 }
 

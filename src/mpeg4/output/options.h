@@ -1,0 +1,24 @@
+// The output format, and the options that change what is drawn.
+#pragma once
+
+#include <cstdint>
+
+#include "mpeg4/core/decoder_state.h"
+#include "qumo/decoder.h"
+
+namespace qumo::mpeg4 {
+
+// Whether a format would be taken, for a caller without a handle. OUTPUT_ABGR passes with any bit count.
+DecoderResult checkOutputFormat(const OutputFormatRecord& format);
+
+// Announces the format's size as the picture size and chooses its converters. After a refusal the output is written
+// as before.
+DecoderResult setOutputFormat(DecoderState& state, const OutputFormatRecord& format);
+
+// The same for OP_INIT, whose caller need not know the size yet.
+DecoderResult initOutputFormat(DecoderState& state, const OutputFormatRecord& format);
+
+// Ignores values out of range, and the options that are not the output stage's.
+void setOutputOption(DecoderState& state, DecoderOption code, int32_t value);
+
+}  // namespace qumo::mpeg4

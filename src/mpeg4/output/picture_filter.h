@@ -1,0 +1,41 @@
+// Deblocking and deringing of the display picture into postFrame, with what the decoder knows of its macroblocks.
+#pragma once
+
+#include "mpeg4/core/decoder_instance.h"
+#include "postproc/kernels.h"
+
+namespace qumo::mpeg4 {
+
+// Calls for rows that are two or more apart may run at the same time.
+class PictureFilter {
+public:
+    explicit PictureFilter(DecoderInstance& instance);
+
+    // Without a deblocking flag it only copies.
+    void deblockMacroblock(int mbX, int mbY) const { kernels_.deblockMacroblock(job_, mbX, mbY); }
+    void deblockRows(int fromRow, int toRow) const;
+
+    // A macroblock is measured before it is deringed. Those on the border of the picture are left as they are.
+    void measureMacroblock(int mbX, int mbY) const;
+    void deringMacroblock(int mbX, int mbY) const;
+    void deringRows(int fromRow, int toRow) const;
+
+private:
+    postproc::DeringBlock lumaBlock(int mbX, int mbY, int index) const;
+    postproc::DeringBlock chromaBlock(postproc::Plane plane, int mbX, int mbY) const;
+
+    const postproc::PostprocKernels& kernels_;
+    const Geometry& geometry_;
+    const MacroblockMaps& maps_;
+    postproc::DeringGrids& grids_;
+    postproc::DeblockJob job_;
+};
+
+// Copies the macroblock area of the display picture into postFrame.
+void copyToPostFrame(DecoderInstance& instance);
+
+// Both fill postFrame, in as many bands as there are worker threads.
+void deblockPictureThreaded(DecoderInstance& instance);
+void deringPictureThreaded(DecoderInstance& instance);
+
+}  // namespace qumo::mpeg4
