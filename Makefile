@@ -3,7 +3,7 @@
 BUILD_PACKAGES = g++ cmake ninja-build python3
 TEST_PACKAGES = $(BUILD_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev pkg-config
 
-.PHONY: all test asan tsan bench format lint clean with-tests
+.PHONY: all test asan tsan fuzz bench format lint clean with-tests
 
 all:
 	@scripts/install-packages $(BUILD_PACKAGES)
@@ -23,6 +23,13 @@ asan tsan:
 	cmake --preset $@
 	cmake --build --preset $@
 	ctest --preset $@
+
+# Runs every fuzzer briefly. For longer: make fuzz FUZZ_SECONDS=1200 FUZZERS="mpeg4 h264". See fuzz/run.
+fuzz:
+	@scripts/install-packages $(TEST_PACKAGES) clang libclang-rt-dev
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run $(FUZZERS)
 
 bench: with-tests
 	build/kernel-bench

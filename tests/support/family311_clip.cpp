@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/fourcc.h"
 #include "mpeg4/tables/quantisation.h"
 #include "mpeg4/tables/scans.h"
 
@@ -68,15 +69,15 @@ Picture randomPicture(Random& random, int type, int macroblockCount) {
     return picture;
 }
 
-std::vector<Bytes> makeClip(int width, int height, int pictureCount, uint64_t seed, int gop) {
+Clip makeClip(int width, int height, int pictureCount, uint64_t seed, int gop) {
     Random random(seed);
     StreamWriter writer(width, height);
-    std::vector<Bytes> chunks;
+    Clip clip{fourCC("QUM3"), width, height, {}};
     for (int index = 0; index < pictureCount; ++index) {
         Picture picture = randomPicture(random, index % gop == 0 ? 0 : 1, writer.macroblockCount());
-        chunks.push_back(writer.write(picture));
+        clip.chunks.push_back(writer.write(picture));
     }
-    return chunks;
+    return clip;
 }
 
 }  // namespace qumo::test::family

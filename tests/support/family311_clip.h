@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "support/clip.h"
 #include "support/family311_writer.h"
 #include "support/random.h"
 
@@ -13,7 +13,7 @@ namespace qumo::test::family {
 // residual of real samples could hold; the vectors cover their whole range.
 Picture randomPicture(Random& random, int type, int macroblockCount);
 
-// The chunks of a clip with an I picture and then, at most `gop` - 1 at a time, P pictures.
-std::vector<Bytes> makeClip(int width, int height, int pictureCount, uint64_t seed = 1, int gop = 6);
+// Every `gop`th picture is an I picture, the others are P pictures.
+Clip makeClip(int width, int height, int pictureCount, uint64_t seed = 1, int gop = 6);
 
 }  // namespace qumo::test::family

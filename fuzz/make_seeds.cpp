@@ -1,0 +1,130 @@
+// Writes valid inputs for every fuzzer, from the stream writers of the tests:
+//
+//     make-seeds FOLDER [FILE.avi...]
+//
+// Each fuzzer gets a folder of its name. The first chunks of each AVI file given become further seeds for its codec.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "framework/fourcc.h"
+#include "qumo/decoder.h"
+#include "script.h"
+#include "support/clip.h"
+#include "support/family311_clip.h"
+#include "support/random.h"
+
+namespace qumo::fuzz {
+namespace {
+
+using test::Bytes;
+using test::Clip;
+
+// Whole and partial macroblocks, odd sizes, and enough rows for bands and slices.
+constexpr std::pair<int, int> kSizes[] = {{16, 16}, {48, 32}, {50, 38}, {33, 81}};
+constexpr int kPicturesInAClip = 6;
+constexpr int kValidFormats = 13;
+constexpr size_t kLargestSeed = 60'000;
+
+class Seeds {
+public:
+    explicit Seeds(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    void add(const std::string& fuzzer, const Bytes& seed) {
+        std::filesystem::create_directories(folder_ / fuzzer);
+        test::writeFile(folder_ / fuzzer / ("seed-" + std::to_string(count_++)), seed);
+    }
+
+    // The clip played plainly, and played by a host that keeps changing its mind.
+    void addClip(const std::string& fuzzer, const Clip& clip) {
+        for (const bool restless : {false, true}) add(fuzzer, scriptOf(clip, restless));
+    }
+
+private:
+    uint8_t pick(int low, int high) { return static_cast<uint8_t>(random_.between(low, high)); }
+
+    Format formatOf(const Clip& clip) {
+        const int height = random_.oneIn(2) ? clip.height : -clip.height;
+        return {pick(0, kValidFormats - 1), 0, static_cast<int16_t>(clip.width), static_cast<int16_t>(height)};
+    }
+
+    void addChanges(ScriptWriter& script, const Clip& clip) {
+        script.add(Op::SetOption, SetOption{pick(0, OPTION_SHOW_POSTPROC - 1), static_cast<int8_t>(pick(0, 6)), 0});
+        if (random_.oneIn(3)) script.add(Op::SetFormat, formatOf(clip));
+        if (random_.oneIn(6)) script.add(Op::Flush);
+        if (random_.oneIn(12)) script.add(Op::ProfileCheck, ProfileCheck{1, pick(1, 15), 0});
+    }
+
+    Bytes scriptOf(const Clip& clip, bool restless) {
+        Start start{formatOf(clip), static_cast<int16_t>(clip.width), static_cast<int16_t>(clip.height), 0, 0};
+        if (restless) {
+            start.flags = pick(0, 7);
+            start.extraThreads = pick(0, 3);
+        }
+        ScriptWriter script(start);
+        if (restless) {
+            script.add(Op::SetOption, SetOption{OPTION_POSTPROC_LEVEL - 1, static_cast<int8_t>(pick(1, 6)), 0});
+            script.add(Op::GetInfo);
+            if (!clip.chunks.empty()) script.addChunk(clip.chunks.front());
+        }
+        int pictures = 0;
+        for (const Bytes& chunk : clip.chunks) {
+            if (restless) addChanges(script, clip);
+            const uint8_t flags = restless ? pick(0, 1) | Decode::kKeepInput : 0;
+            script.add(Op::Decode, Decode{flags, static_cast<int8_t>(restless && random_.oneIn(3) ? pick(1, 20) : 0)});
+            script.addChunk(chunk);
+            if (script.bytes().size() > kLargestSeed || ++pictures == 2 * kPicturesInAClip) break;
+        }
+        return script.bytes();
+    }
+
+    std::filesystem::path folder_;
+    test::Random random_;
+    int count_ = 0;
+};
+
+Clip rawClip(int width, int height) {
+    test::Random random;
+    Bytes picture(width * height * 3 / 2);
+    for (uint8_t& sample : picture) sample = static_cast<uint8_t>(random.next());
+    return {fourCC("YV12"), width, height, {picture, picture}};
+}
+
+void addWrittenClips(Seeds& seeds) {
+    for (const auto& [width, height] : kSizes) {
+        seeds.addClip("raw", rawClip(width, height));
+        const Clip older = test::family::makeClip(width, height, kPicturesInAClip, width);
+        seeds.addClip("family311", older);
+        seeds.add("avi", test::toAvi(older));
+    }
+}
+
+void addFile(Seeds& seeds, const char* path) {
+    const Clip clip = test::readAvi(path);
+    switch (lowerFourCC(clip.fourCC)) {
+        case fourCC("qavc"):
+        case fourCC("h264"): seeds.addClip("h264", clip); break;
+        default: seeds.addClip("mpeg4", clip); break;
+    }
+}
+
+}  // namespace
+}  // namespace qumo::fuzz
+
+int main(int argc, char** argv) {
+    using namespace qumo::fuzz;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make-seeds FOLDER [FILE.avi...]\n");
+        return 2;
+    }
+    try {
+        Seeds seeds(argv[1]);
+        addWrittenClips(seeds);
+        for (int i = 2; i < argc; ++i) addFile(seeds, argv[i]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make-seeds: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
