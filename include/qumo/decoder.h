@@ -167,7 +167,15 @@ typedef struct DecoderInfoRecord {
 } DecoderInfoRecord;
 
 enum { VOP_TYPE_I = 0, VOP_TYPE_P = 1, VOP_TYPE_B = 2, VOP_TYPE_S = 3 };
-enum { UNSUPPORTED_SHAPE = 0x01, UNSUPPORTED_STATIC_SPRITE = 0x02, UNSUPPORTED_SCALABILITY = 0x10 };
+enum {
+    UNSUPPORTED_SHAPE = 0x01,         /* a layer that is not rectangular, or that is a static sprite */
+    UNSUPPORTED_STATIC_SPRITE = 0x02, /* a VOP of such a sprite */
+    UNSUPPORTED_NOT_8_BIT = 0x04,
+    UNSUPPORTED_NEWPRED = 0x08,
+    UNSUPPORTED_SCALABILITY = 0x10,
+    UNSUPPORTED_REDUCED_RESOLUTION = 0x20,
+    UNSUPPORTED_THREE_WARPING_POINTS = 0x40 /* only a notice: the layer is decoded */
+};
 
 /* What the MPEG-4 and older-family entries tell of a decoded chunk. The pointers hold until the next operation. */
 typedef struct FrameInfoRecord {

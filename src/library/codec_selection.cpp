@@ -1,5 +1,6 @@
 #include "framework/fourcc.h"
 #include "library/raw_entry.h"
+#include "mpeg4/entry.h"
 #include "qumo/decoder.h"
 
 DecoderEntry selectDecoderEntry(uint32_t codecId) {
@@ -7,6 +8,9 @@ DecoderEntry selectDecoderEntry(uint32_t codecId) {
     switch (lowerFourCC(codecId)) {
         case fourCC("yv12"):
         case fourCC("qyuv"): return decoderEntry_yuv;
+        case fourCC("qm50"):
+        case fourCC("torv"):
+        case fourCC("qumo"): return mpeg4::decoderEntry_qm50;
         default: return nullptr;
     }
 }

@@ -1,10 +1,12 @@
 // The bit reader of the MPEG-4 core: a BitWindow, and the tests for stuffing, start codes and markers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/bit_window.h"
 #include "framework/code_table.h"
+#include "mpeg4/tables/quantisation.h"
 #include "mpeg4/tables/start_codes.h"
 
 namespace qumo::mpeg4 {
@@ -24,6 +26,9 @@ inline int readInt(Mpeg4BitReader& reader, int count) { return static_cast<int>(
 
 // Marker bits are never examined: encoders have got them wrong.
 inline void skipMarker(Mpeg4BitReader& reader) { reader.skip(1); }
+
+// The forbidden quantiser 0 is taken as 1.
+inline int readQuantiser(Mpeg4BitReader& reader) { return std::max(readInt(reader, 5), kMinQuantiser); }
 
 // A value of `size` bits, at least one, that is negative when its first bit is 0: dct_dc_differential and dmv_code.
 inline int readDifferential(Mpeg4BitReader& reader, int size) {

@@ -51,7 +51,7 @@ bool allocMbArrays(MacroblockMaps& maps, int width, int height) {
                       maps.mbMotion.allocate(width, height) && maps.blockMotion.allocate(width, height) &&
                       maps.intraPredictors[0].allocate(2 * width, 2 * height) &&
                       maps.intraPredictors[1].allocate(width, height) &&
-                      maps.intraPredictors[2].allocate(width, height);
+                      maps.intraPredictors[2].allocate(width, height) && maps.packetMbInfo.allocate(width * height);
     if (!done) return false;
 
     maps.mbTypes.fill(MbType::Unavailable);

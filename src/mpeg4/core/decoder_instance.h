@@ -14,8 +14,7 @@
 namespace qumo::mpeg4 {
 
 struct DecoderInstance {
-    // The block being decoded, in raster order.
-    alignas(kBlockAlignment) std::array<int16_t, 64> coefficientBlock{};
+    alignas(kBlockAlignment) CoefficientBlock coefficientBlock{};  // the one being decoded
     Mpeg4BitReader reader;
     DecoderState state;
     const DecoderDspTable* dsp = nullptr;

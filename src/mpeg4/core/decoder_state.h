@@ -48,6 +48,8 @@ struct DecoderState {
     MotionState motion;
     OutputState output;
     ProfileCheck profile;
+
+    bool usesGmc() const { return vop.vopCodingType == VopType::S && vol.spriteEnable == SpriteMode::Gmc; }
 };
 
 }  // namespace qumo::mpeg4

@@ -6,6 +6,7 @@
 
 #include "framework/grid.h"
 #include "mpeg4/tables/macroblock_codes.h"
+#include "mpeg4/tables/quantisation.h"
 
 namespace qumo::mpeg4 {
 
@@ -23,10 +24,14 @@ using MotionRecord = std::array<MotionVector, 4>;
 // For the top and the bottom field of a macroblock, the reference field that predicts it: 0 top, 1 bottom.
 using FieldReferences = std::array<uint8_t, 2>;
 
+// In raster order.
+using CoefficientBlock = std::array<int16_t, 64>;
+
 struct Macroblock {
     int index = 0;
     int x = 0;
     int y = 0;
+    int gobHeaderRow = 0;  // short-header pictures: vectors in this row are not predicted from the row above
 
     MbType type = MbType::Intra;  // not set in B-VOPs
     bool acPredFlag = false;
@@ -37,7 +42,8 @@ struct Macroblock {
     FieldReferences forwardFields{};
     FieldReferences backwardFields{};
 
-    // B-VOPs only: first the frame vector or the top field's, then the bottom field's.
+    // B-VOPs only: first the frame vector or the top field's, then the bottom field's. Each stays as the predictor
+    // of the next vector of its kind.
     std::array<MotionVector, 2> forward{};
     std::array<MotionVector, 2> backward{};
     MotionVector directDelta;
@@ -55,6 +61,16 @@ struct FieldPrediction {
     FieldReferences forwardFields;
 };
 
+// What the first two partitions of a video packet say of a macroblock, kept until its texture comes.
+struct PartitionedMacroblock {
+    MbType type;
+    uint8_t cbp;
+    uint8_t quantiser;
+    bool acPredFlag;
+    bool globalMotion;
+    std::array<int16_t, kBlocksPerMacroblock> dcDifferentials;
+};
+
 // B-VOPs leave these as their backward reference wrote them.
 struct MacroblockMaps {
     Grid<MbType> mbTypes;   // the margin is Unavailable
@@ -64,6 +80,7 @@ struct MacroblockMaps {
     Grid<MotionRecord> mbMotion;     // zero for intra macroblocks; of the top field, with field prediction
     Grid<MotionRecord> blockMotion;  // of the bottom field; meaningful only with field prediction
     std::array<Grid<BlockPredictor>, 3> intraPredictors;  // for each block of Y, U and V
+    Buffer<PartitionedMacroblock> packetMbInfo;           // by macroblock number
 };
 
 }  // namespace qumo::mpeg4

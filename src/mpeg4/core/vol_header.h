@@ -1,12 +1,15 @@
 // What the video object layer header, or the short header in its place, says of the stream.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "mpeg4/tables/quantisation.h"
 
 namespace qumo::mpeg4 {
 
+enum class LayerShape { Rectangular, Binary, BinaryOnly, Grayscale };
 enum class SpriteMode { None, Static, Gmc, Reserved };
 
 // For each kind of VOP, the bits of complexity estimates in its header.
@@ -17,12 +20,15 @@ struct ComplexityEstimateBits {
     int staticSprite = 0;
 };
 
+inline constexpr int kDefaultTimeResolution = 15;
+
 // The defaults serve a stream that comes without the header.
 struct VolHeader {
     int parWidth = 0;
     int parHeight = 0;
-    int videoObjectLayerShape = 0;
-    int vopTimeIncrementResolution = 15;
+    LayerShape shape = LayerShape::Rectangular;
+    int vopTimeIncrementResolution = kDefaultTimeResolution;
+    bool timeResolutionKnown = false;  // from the header, or because a VOP was decoded with it
     bool interlaced = false;
 
     SpriteMode spriteEnable = SpriteMode::None;
@@ -31,8 +37,8 @@ struct VolHeader {
     bool spriteBrightnessChange = false;
 
     bool mpegQuant = false;  // quant_type: the matrices, rather than the H.263 method
-    QuantMatrix intraQuantMatrix{};
-    QuantMatrix nonIntraQuantMatrix{};
+    QuantMatrix intraQuantMatrix = kDefaultIntraMatrix;
+    QuantMatrix nonIntraQuantMatrix = kDefaultNonIntraMatrix;
 
     bool quarterSample = false;
     ComplexityEstimateBits complexityEstimates;
@@ -44,6 +50,11 @@ struct VolHeader {
     bool shortVideoHeader = false;
     int numMacroblocksInGob = 0;
     int numGobsInVop = 0;
+
+    // The length of vop_time_increment.
+    int timeIncrementBits() const {
+        return static_cast<int>(std::bit_width(static_cast<unsigned>(std::max(vopTimeIncrementResolution, 2) - 1)));
+    }
 };
 
 }  // namespace qumo::mpeg4

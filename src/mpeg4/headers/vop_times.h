@@ -1,0 +1,19 @@
+// Turns the time stamps of the VOPs into the distances that direct mode scales its vectors by.
+#pragma once
+
+#include <cstdint>
+
+#include "mpeg4/core/vol_header.h"
+#include "mpeg4/core/vop_header.h"
+
+namespace qumo::mpeg4 {
+
+struct TimeStamp {
+    uint32_t seconds;  // modulo_time_base
+    uint32_t ticks;    // vop_time_increment
+};
+
+void placeReferenceVop(VopTimes& times, TimeStamp stamp, const VolHeader& vol, bool coded);
+void placeBVop(VopTimes& times, TimeStamp stamp, const VolHeader& vol);
+
+}  // namespace qumo::mpeg4
