@@ -21,8 +21,9 @@ using AvcQuantiser = void(int16_t* block, int qp, int intra);
 struct AvcNeighbours {
     bool left, topLeft, top, topRight;
 };
-// `corner` is the sample above and left of the block. Returns 0, or -1 when a needed neighbour is not available.
-using AvcIntraPredictor = int(uint16_t* prediction, const uint8_t* corner, int stride, AvcNeighbours available);
+// Predicts a block of a picture from the samples around it. False, with nothing written, when a neighbour that the
+// mode needs is not available.
+using AvcIntraPredictor = bool(uint8_t* block, int stride, AvcNeighbours available);
 
 // An MMX kernel may leave the MMX state in use: see emptyMmxState.
 struct DecoderDspTable {

@@ -21,6 +21,33 @@ public:
     // damaged data has to compare the position with stopBitPosition() as well.
     bool atTrailingBits() const { return position() == stopBitPosition_ && show(1) == 1; }
 
+    bool moreData() const { return position() < stopBitPosition_; }
+
+    // Whether reading has gone beyond the payload's data, which only a damaged or truncated payload makes it do.
+    bool overran() const { return position() > stopBitPosition_; }
+
+    // ue(v). A code too long for 32 bits gives UINT32_MAX, which no syntax element may be.
+    uint32_t readUe() {
+        const uint32_t bits = peek();
+        const int zeros = std::countl_zero(bits);
+        if (zeros < 16) [[likely]] {
+            skip(2 * zeros + 1);
+            return (bits >> (31 - 2 * zeros)) - 1;
+        }
+        skip(zeros);
+        return zeros == 32 ? UINT32_MAX : get(zeros + 1) - 1;
+    }
+
+    // se(v). A code too long gives INT32_MIN.
+    int32_t readSe() {
+        const uint32_t code = readUe();
+        const uint32_t magnitude = code / 2 + code % 2;
+        return static_cast<int32_t>(code % 2 != 0 ? magnitude : 0 - magnitude);
+    }
+
+    // te(v), for a `range` of 1 or more.
+    uint32_t readTe(int range) { return range == 1 ? 1 - get(1) : readUe(); }
+
 private:
     static size_t findStopBit(const uint8_t* payload, size_t length) {
         while (length > 0 && payload[length - 1] == 0) --length;

@@ -1,4 +1,5 @@
 #include "framework/fourcc.h"
+#include "h264/entry.h"
 #include "library/raw_entry.h"
 #include "mpeg4/entry.h"
 #include "qumo/decoder.h"
@@ -11,6 +12,7 @@ DecoderEntry selectDecoderEntry(uint32_t codecId) {
         case fourCC("qm50"):
         case fourCC("torv"):
         case fourCC("qumo"): return mpeg4::decoderEntry_qm50;
+        case fourCC("qavc"): return h264::decoderEntry_avc;
         default: return nullptr;
     }
 }

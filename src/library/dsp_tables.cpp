@@ -2,6 +2,7 @@
 
 #include "framework/dct/idct.h"
 #include "framework/dsp_table.h"
+#include "h264/kernels/kernel_table.h"
 #include "mpeg4/motion/qpel_kernels.h"
 
 namespace qumo {
@@ -9,6 +10,7 @@ namespace qumo {
 DecoderDspTable makeDecoderDspTable(CpuFlags flags) {
     DecoderDspTable table{};
     installIdctKernels(table, flags);
+    h264::installAvcKernels(table, flags);
     mpeg4::initQpelKernels(table, flags);
     return table;
 }
