@@ -38,7 +38,7 @@ Picture deblocked(const Picture& in, FilterFlags flags) {
     return out;
 }
 
-// Lays `line` across the first edge of U, where no other edge reaches it, in every row or every column.
+// Lays `line` across the first edge of U, in every row or every column.
 Line filteredLine(const Line& line, FilterFlags edges, uint8_t qpBefore, uint8_t qpAfter) {
     const bool vertical = edges == kChromaVerticalEdges;
     Picture picture;
@@ -48,7 +48,8 @@ Line filteredLine(const Line& line, FilterFlags edges, uint8_t qpBefore, uint8_t
         const int across = 3 + i % 10;
         picture.at(kPlaneU, vertical ? across : i / 10, vertical ? i / 10 : across) = line[i % 10];
     }
-    for (int i = 0; i < 8; ++i) picture.at(kPlaneU, vertical ? 14 : i, vertical ? i : 14) = 255;  // stills the next edge
+    // A bright line keeps the next edge from being smoothed into this one.
+    for (int i = 0; i < 8; ++i) picture.at(kPlaneU, vertical ? 14 : i, vertical ? i : 14) = 255;
     Picture out = deblocked(picture, edges);
     Line result;
     for (int n = 0; n < 10; ++n) result[n] = out.at(kPlaneU, vertical ? 3 + n : 0, vertical ? 0 : 3 + n);
@@ -71,7 +72,12 @@ TEST(Deblock, WorkedLines) {
         {"the mean quantiser rounds up", kStep, 4, 13, kRamp, kRamp},
         {"quantisers beyond 31", kStep, 200, 32, kRamp, kRamp},
         {"quantiser 0", kStep, 0, 0, kStep, kStep},
-        {"pad within qp", {8, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 9, 9, {8, 3, 2, 1, 1, 0, 0, 0, 0, 9}, {8, 3, 2, 1, 1, 0, 0, 0, 0, 9}},
+        {"pad within qp",
+         {8, 0, 0, 0, 0, 0, 0, 0, 0, 9},
+         9,
+         9,
+         {8, 3, 2, 1, 1, 0, 0, 0, 0, 9},
+         {8, 3, 2, 1, 1, 0, 0, 0, 0, 9}},
         // The activity is 6.
         {"strong", kRough, 9, 9, {0, 90, 0, 0, 6, 18, 24, 24, 24, 24}, {0, 90, 0, 0, 6, 18, 24, 24, 24, 24}},
         {"weak", kRough, 4, 4, {0, 90, 0, 0, 5, 20, 24, 24, 24, 24}, {0, 90, 0, 0, 5, 20, 24, 24, 24, 24}},
@@ -85,7 +91,9 @@ TEST(Deblock, WorkedLines) {
 
 // ---- The filter once more, as formulas on copies of the lines ----
 
-int spread(const Line& s) { return std::ranges::max(std::vector(&s[1], &s[9])) - std::ranges::min(std::vector(&s[1], &s[9])); }
+int spread(const Line& s) {
+    return std::ranges::max(std::vector(&s[1], &s[9])) - std::ranges::min(std::vector(&s[1], &s[9]));
+}
 
 Line smoothed(const Line& s, int qp) {
     const int taps[] = {1, 1, 2, 2, 4, 2, 2, 1, 1};

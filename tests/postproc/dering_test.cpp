@@ -94,7 +94,7 @@ TEST_F(Dering, StrengthFollowsTheMotionAndDecays) {
         int x, y;
         bool isIntra;
         int strength;
-    } cases[] = {{7, -8, false, 19}, {-23, 0, false, 19}, {8, 0, false, 0},    {0, -24, false, 6},
+    } cases[] = {{7, -8, false, 19}, {-23, 0, false, 19}, {8, 0, false, 0},     {0, -24, false, 6},
                  {0, 0, true, 0},    {64, 0, false, 0},   {0, -32768, false, 0}};
     for (const auto& [x, y, isIntra, strength] : cases) {
         block.motionX = x;

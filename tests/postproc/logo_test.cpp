@@ -15,9 +15,12 @@ TEST(Logo, BothWaysBlendItAtItsPlace) {
         const LogoBitmap* bitmap;
         int x, y;
     } cases[] = {
-        {352, 288, &smallLogoBitmap, 288, 256}, {720, 576, &largeLogoBitmap, 624, 528},
-        {80, 32, &smallLogoBitmap, 16, 0},      {368, 32, &largeLogoBitmap, 272, 0},
-        {64, 288, nullptr, 0, 0},               {352, 16, nullptr, 0, 0},
+        {352, 288, &smallLogoBitmap, 288, 256},
+        {720, 576, &largeLogoBitmap, 624, 528},
+        {80, 32, &smallLogoBitmap, 16, 0},
+        {368, 32, &largeLogoBitmap, 272, 0},
+        {64, 288, nullptr, 0, 0},
+        {352, 16, nullptr, 0, 0},
     };
     for (const auto& [width, height, bitmap, x, y] : cases) {
         std::vector<uint8_t> whole(width * height);
