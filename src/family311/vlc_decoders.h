@@ -37,6 +37,21 @@ private:
     std::optional<Event> readEscaped(BitWindow& reader) const;
 };
 
+// Reads the events of a block from scan position `first` on, and calls `place(position, level)` for each. A run that
+// leads beyond the block ends it; the position that it reached is returned.
+template <class Place>
+std::optional<int> readEvents(BitWindow& reader, CoefficientDecoder decoder, int first, Place place) {
+    constexpr int kPositions = 64;
+    for (int position = first;; ++position) {
+        const std::optional<Event> event = decoder(reader);
+        if (!event) return std::nullopt;
+        position += event->run;
+        if (position >= kPositions) return position;
+        place(position, event->level);
+        if (event->last) return std::nullopt;
+    }
+}
+
 // The differential of an intra block's DC level, -255 to 255. An undefined code gives 0.
 struct DcDecoder {
     const CodeTable<uint8_t>* table;

@@ -1,3 +1,4 @@
+#include "family311/entry.h"
 #include "framework/fourcc.h"
 #include "h264/entry.h"
 #include "library/raw_entry.h"
@@ -13,6 +14,11 @@ DecoderEntry selectDecoderEntry(uint32_t codecId) {
         case fourCC("torv"):
         case fourCC("qumo"): return mpeg4::decoderEntry_qm50;
         case fourCC("qavc"): return h264::decoderEntry_avc;
+        case fourCC("qum3"):
+        case fourCC("qum4"):
+        case fourCC("qum5"):
+        case fourCC("qum6"):
+        case fourCC("qlnc"): return family311::decoderEntry_311;
         default: return nullptr;
     }
 }

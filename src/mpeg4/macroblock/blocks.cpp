@@ -97,7 +97,7 @@ bool decodeBlockIntra(DecoderInstance& instance, int blockIndex, bool coded, int
     DecoderState& state = instance.state;
     CoefficientBlock& block = instance.coefficientBlock;
     const int quantiser = state.vop.quantiser;
-    const PredictorSite site = predictorSite(state, blockIndex);
+    const PredictorSite site = predictorSite(state.maps, state.mb.x, state.mb.y, blockIndex);
     const PredictionDirection direction = chooseDcPredictionDirection(site);
 
     instance.kernels->clearBlock(block.data());

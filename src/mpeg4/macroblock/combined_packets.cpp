@@ -19,7 +19,7 @@ void decodeIntraMacroblock(DecoderInstance& instance, Mcbpc mcbpc) {
     readDquant(reader, state.vop, mcbpc.type);
     if (state.vol.interlaced) state.mb.fieldDct = reader.getFlag();
 
-    resetIntraPredictors(state);
+    resetIntraPredictors(state.maps, state.mb.x, state.mb.y);
     const bool dcHasOwnCode = intraDcVlcUsed(state.vop);
     for (int block = 0; block < kBlocksPerMacroblock; ++block) {
         const int dcDifferential = dcHasOwnCode ? readIntraDc(reader, block) : 0;

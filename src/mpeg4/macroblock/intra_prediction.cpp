@@ -21,25 +21,24 @@ void addPredictors(const PredictorSite& site, PredictionDirection direction, Coe
 
 }  // namespace
 
-void resetIntraPredictors(DecoderState& state, int16_t lumaDc, int16_t chromaDc) {
-    auto& [luma, u, v] = state.maps.intraPredictors;
-    const Grid<MbType>& types = state.maps.mbTypes;
-    const int x = state.mb.x;
-    const int y = state.mb.y;
-    const BlockPredictor lumaDefault = {lumaDc, {}, {}};
-    const BlockPredictor chromaDefault = {chromaDc, {}, {}};
+void resetIntraPredictors(MacroblockMaps& maps, int x, int y, int16_t lumaDc, int16_t chromaDc) {
+    auto& [luma, u, v] = maps.intraPredictors;
+    const Grid<MbType>& types = maps.mbTypes;
+    const auto reset = [=](auto edge, BlockPredictor& y0, BlockPredictor& y1, BlockPredictor& cb, BlockPredictor& cr) {
+        y0.dc = y1.dc = lumaDc;
+        cb.dc = cr.dc = chromaDc;
+        y0.*edge = y1.*edge = cb.*edge = cr.*edge = {};
+    };
 
     if (!isIntra(types(x - 1, y - 1))) {
         luma(2 * x - 1, 2 * y - 1).dc = lumaDc;
         u(x - 1, y - 1).dc = v(x - 1, y - 1).dc = chromaDc;
     }
     if (!isIntra(types(x - 1, y))) {
-        luma(2 * x - 1, 2 * y) = luma(2 * x - 1, 2 * y + 1) = lumaDefault;
-        u(x - 1, y) = v(x - 1, y) = chromaDefault;
+        reset(&BlockPredictor::column, luma(2 * x - 1, 2 * y), luma(2 * x - 1, 2 * y + 1), u(x - 1, y), v(x - 1, y));
     }
     if (!isIntra(types(x, y - 1))) {
-        luma(2 * x, 2 * y - 1) = luma(2 * x + 1, 2 * y - 1) = lumaDefault;
-        u(x, y - 1) = v(x, y - 1) = chromaDefault;
+        reset(&BlockPredictor::row, luma(2 * x, 2 * y - 1), luma(2 * x + 1, 2 * y - 1), u(x, y - 1), v(x, y - 1));
     }
 }
 

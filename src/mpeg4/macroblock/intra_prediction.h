@@ -20,17 +20,18 @@ struct PredictorSite {
     const BlockPredictor& aboveLeft;
 };
 
-inline PredictorSite predictorSite(DecoderState& state, int blockIndex) {
+inline PredictorSite predictorSite(MacroblockMaps& maps, int mbX, int mbY, int blockIndex) {
     const bool luma = blockIndex < kLumaBlocks;
-    Grid<BlockPredictor>& grid = state.maps.intraPredictors[luma ? 0 : blockIndex - kLumaBlocks + 1];
-    const int x = luma ? 2 * state.mb.x + (blockIndex & 1) : state.mb.x;
-    const int y = luma ? 2 * state.mb.y + (blockIndex >> 1) : state.mb.y;
+    Grid<BlockPredictor>& grid = maps.intraPredictors[luma ? 0 : blockIndex - kLumaBlocks + 1];
+    const int x = luma ? 2 * mbX + (blockIndex & 1) : mbX;
+    const int y = luma ? 2 * mbY + (blockIndex >> 1) : mbY;
     return {grid(x, y), grid(x - 1, y), grid(x, y - 1), grid(x - 1, y - 1)};
 }
 
 // Must precede every intra macroblock. Gives the default values to the entries that it would read of neighbours that
 // are not intra, so that no other macroblock, and no new picture, has to clear its own.
-void resetIntraPredictors(DecoderState& state, int16_t lumaDc = kDefaultDc, int16_t chromaDc = kDefaultDc);
+void resetIntraPredictors(MacroblockMaps& maps, int x, int y, int16_t lumaDc = kDefaultDc,
+                          int16_t chromaDc = kDefaultDc);
 
 PredictionDirection chooseDcPredictionDirection(const PredictorSite& site);
 

@@ -83,7 +83,7 @@ PacketMacroblocks readFirstPartition(DecoderInstance& instance, Code marker) {
 bool decodeIntraTexture(DecoderInstance& instance, const PartitionedMacroblock& entry) {
     DecoderState& state = instance.state;
     state.mb.acPredFlag = entry.acPredFlag;
-    resetIntraPredictors(state);
+    resetIntraPredictors(state.maps, state.mb.x, state.mb.y);
     for (int block = 0; block < kBlocksPerMacroblock; ++block) {
         const bool complete =
             decodeBlockIntra(instance, block, isCoded(entry.cbp, block), entry.dcDifferentials[block]);
