@@ -21,11 +21,6 @@ PredictionDirection predictDc_311(const mpeg4::PredictorSite& site, mpeg4::Coeff
     return fromAbove ? PredictionDirection::FromAbove : PredictionDirection::FromLeft;
 }
 
-const mpeg4::Scan& scanFor(bool acPredFlag, PredictionDirection direction) {
-    if (!acPredFlag) return mpeg4::zigzagScan;
-    return direction == PredictionDirection::FromAbove ? mpeg4::alternateHorizontalScan : mpeg4::alternateVerticalScan;
-}
-
 }  // namespace
 
 void beginPredictorRow(mpeg4::MacroblockMaps& maps, const PictureHeader& picture, int mbY) {
@@ -58,7 +53,7 @@ std::optional<int> readIntraLevels(BitWindow& reader, const PictureHeader& pictu
 
     std::optional<int> overrun;
     if (isCoded(mb.pattern, blockIndex)) {
-        const mpeg4::Scan& scan = scanFor(mb.acPredFlag, direction);
+        const mpeg4::Scan& scan = intraScan(mb.acPredFlag, direction);
         overrun = readEvents(reader, luma ? picture.intraLumaCoeffDecoder : picture.intraChromaCoeffDecoder, 1,
                              [&](int position, int level) { block[scan[position]] = static_cast<int16_t>(level); });
     }

@@ -7,6 +7,7 @@
 #include "mpeg4/headers/sequence_headers.h"
 #include "mpeg4/headers/short_header.h"
 #include "mpeg4/headers/vol_parser.h"
+#include "mpeg4/headers/vop_fields.h"
 #include "mpeg4/headers/vop_parser.h"
 #include "mpeg4/output/output_stage.h"
 #include "mpeg4/vop_layer.h"
@@ -25,10 +26,6 @@ constexpr uint64_t kMaxBytesPerSample = 6;
 
 // The result of one pass over a chunk. Empty when the chunk must be decoded again, with a new time resolution.
 using Attempt = std::optional<DecoderResult>;
-
-bool isRepeatChunk(const DecodeRequest& request) {
-    return (request.length == 1 || request.length == 2) && request.data[0] == kStuffingByte;
-}
 
 bool isCodedPrediction(const VopHeader& vop) {
     return vop.vopCoded && (vop.vopCodingType == VopType::P || vop.vopCodingType == VopType::S);
@@ -218,7 +215,7 @@ void beginChunk(DecoderInstance& instance, const DecodeRequest& request) {
 DecoderResult decodeFrame(Mpeg4Handle& handle, const DecodeRequest& request) {
     DecoderInstance& instance = handle.instance;
     beginChunk(instance, request);
-    if (isRepeatChunk(request)) {
+    if (isRepeatChunk({request.data, request.length})) {
         if (request.output != nullptr) repeatLastFrame(instance);
         return RESULT_OK;
     }
@@ -232,7 +229,7 @@ DecoderResult decodeFrame(Mpeg4Handle& handle, const DecodeRequest& request) {
 DecoderResult decodeHeadersOnly(Mpeg4Handle& handle, const uint8_t* data, size_t length) {
     const DecodeRequest request = {.data = data, .length = length};
     beginChunk(handle.instance, request);
-    return isRepeatChunk(request) ? RESULT_OK : readStreamHeaders(handle, true);
+    return isRepeatChunk({request.data, request.length}) ? RESULT_OK : readStreamHeaders(handle, true);
 }
 
 void flush(Mpeg4Handle& handle) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "mpeg4/headers/vop_parser.h"
+#include "mpeg4/headers/vop_fields.h"
 
 namespace qumo::mpeg4 {
 

@@ -51,6 +51,8 @@ struct VolHeader {
     int numMacroblocksInGob = 0;
     int numGobsInVop = 0;
 
+    bool hasSprites() const { return spriteEnable == SpriteMode::Static || spriteEnable == SpriteMode::Gmc; }
+
     // The length of vop_time_increment.
     int timeIncrementBits() const {
         return static_cast<int>(std::bit_width(static_cast<unsigned>(std::max(vopTimeIncrementResolution, 2) - 1)));

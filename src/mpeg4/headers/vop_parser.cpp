@@ -3,29 +3,12 @@
 #include <algorithm>
 
 #include "mpeg4/headers/complexity_estimation.h"
+#include "mpeg4/headers/vop_fields.h"
 #include "mpeg4/headers/vop_times.h"
 #include "mpeg4/motion/global_motion.h"
-#include "mpeg4/tables/motion_codes.h"
 
 namespace qumo::mpeg4 {
 namespace {
-
-bool findVopStartCode(Mpeg4BitReader& reader) {
-    reader.alignToByte();
-    for (int skipped = 0; skipped <= kVopSearchBytes; ++skipped, reader.skip(8)) {
-        if (accept(reader, kVopStartCode)) return true;
-    }
-    return false;
-}
-
-TimeStamp readTimeStamp(Mpeg4BitReader& reader, const VolHeader& vol) {
-    TimeStamp stamp{};
-    while (reader.getFlag()) ++stamp.seconds;
-    skipMarker(reader);
-    stamp.ticks = reader.get(vol.timeIncrementBits());
-    skipMarker(reader);
-    return stamp;
-}
 
 void skipNewpredFields(Mpeg4BitReader& reader, const VolHeader& vol) {
     if (!vol.newpredEnable) return;
@@ -34,24 +17,13 @@ void skipNewpredFields(Mpeg4BitReader& reader, const VolHeader& vol) {
     if (reader.getFlag()) reader.skip(idBits + 1);  // vop_id_for_prediction, marker
 }
 
-bool readWarpingCode(Mpeg4BitReader& reader, int16_t& displacement) {
-    const auto length = kCodeLookup<kTrajectoryLengthCodes, 6>.read(reader);
-    if (!length) return false;
-    displacement = static_cast<int16_t>(*length == 0 ? 0 : readDifferential(reader, *length));
-    return true;
-}
-
 bool decodeSpriteTrajectory(Mpeg4BitReader& reader, DecoderState& state) {
     int points = state.vol.noOfSpriteWarpingPoints;
     if (points > kMaxWarpingPoints) return false;
 
     SpriteTrajectory& trajectory = state.vop.spriteTrajectory;
-    for (int i = 0; i < points; ++i) {
-        if (!readWarpingCode(reader, trajectory[i].x)) return false;
-        if (!state.encoder.has(Workaround::OldSpriteTrajectory)) skipMarker(reader);
-        if (!readWarpingCode(reader, trajectory[i].y)) return false;
-        skipMarker(reader);
-    }
+    const bool markerAfterX = !state.encoder.has(Workaround::OldSpriteTrajectory);
+    if (!readWarpingPoints(reader, std::span(trajectory).first(points), markerAfterX)) return false;
 
     // Last points that do not move add nothing to the transform, and a cheaper one serves.
     while (points > 0 && trajectory[points - 1] == MotionVector{}) --points;
@@ -59,17 +31,9 @@ bool decodeSpriteTrajectory(Mpeg4BitReader& reader, DecoderState& state) {
     return true;
 }
 
-// The factor is never applied. Up to four ones choose its length.
-void skipBrightnessChange(Mpeg4BitReader& reader) {
-    constexpr std::array<int, 5> kFactorBits = {5, 6, 7, 9, 10};
-    size_t size = 0;
-    while (size + 1 < kFactorBits.size() && reader.getFlag()) ++size;
-    reader.skip(kFactorBits[size]);
-}
-
 HeaderResult readSpriteFields(Mpeg4BitReader& reader, DecoderState& state) {
     const VolHeader& vol = state.vol;
-    if (vol.spriteEnable != SpriteMode::Static && vol.spriteEnable != SpriteMode::Gmc) return HeaderResult::Ok;
+    if (!vol.hasSprites()) return HeaderResult::Ok;
     if (!decodeSpriteTrajectory(reader, state)) return HeaderResult::Invalid;
     if (vol.spriteBrightnessChange) skipBrightnessChange(reader);
     if (vol.spriteEnable == SpriteMode::Gmc) return HeaderResult::Ok;

@@ -7,9 +7,6 @@
 
 namespace qumo::mpeg4 {
 
-// How many bytes may lie before a VOP's start code.
-inline constexpr int kVopSearchBytes = 100;
-
 HeaderResult parseVopHeader(Mpeg4BitReader& reader, DecoderState& state);
 
 struct VideoPacketHeader {

@@ -19,9 +19,7 @@ bool forcesVerticalScan(const DecoderState& state) {
 }
 
 const Scan& intraScan(const DecoderState& state, PredictionDirection direction) {
-    if (forcesVerticalScan(state)) return alternateVerticalScan;
-    if (!state.mb.acPredFlag) return zigzagScan;
-    return direction == PredictionDirection::FromAbove ? alternateHorizontalScan : alternateVerticalScan;
+    return forcesVerticalScan(state) ? alternateVerticalScan : mpeg4::intraScan(state.mb.acPredFlag, direction);
 }
 
 template <class Syntax>

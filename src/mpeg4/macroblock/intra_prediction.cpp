@@ -47,9 +47,12 @@ PredictionDirection chooseDcPredictionDirection(const PredictorSite& site) {
     return fromAbove ? PredictionDirection::FromAbove : PredictionDirection::FromLeft;
 }
 
+int predictedDcLevel(const PredictorSite& site, PredictionDirection direction, int scaler) {
+    return divideRounded(direction == PredictionDirection::FromAbove ? site.above.dc : site.left.dc, scaler);
+}
+
 void predictDc(const PredictorSite& site, PredictionDirection direction, int scaler, CoefficientBlock& block) {
-    const int predictor = direction == PredictionDirection::FromAbove ? site.above.dc : site.left.dc;
-    site.own.dc = block[0] = static_cast<int16_t>((block[0] + divideRounded(predictor, scaler)) * scaler);
+    site.own.dc = block[0] = static_cast<int16_t>((block[0] + predictedDcLevel(site, direction, scaler)) * scaler);
 }
 
 void addAcPrediction(const PredictorSite& site, PredictionDirection direction, CoefficientBlock& block) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mpeg4/core/decoder_state.h"
+#include "mpeg4/tables/scans.h"
 
 namespace qumo::mpeg4 {
 
@@ -34,6 +35,14 @@ void resetIntraPredictors(MacroblockMaps& maps, int x, int y, int16_t lumaDc = k
                           int16_t chromaDc = kDefaultDc);
 
 PredictionDirection chooseDcPredictionDirection(const PredictorSite& site);
+
+inline const Scan& intraScan(bool acPredFlag, PredictionDirection direction) {
+    if (!acPredFlag) return zigzagScan;
+    return direction == PredictionDirection::FromAbove ? alternateHorizontalScan : alternateVerticalScan;
+}
+
+// In steps of `scaler`.
+int predictedDcLevel(const PredictorSite& site, PredictionDirection direction, int scaler);
 
 // Turns the differential in coefficient 0 into the scaled DC, and stores that.
 void predictDc(const PredictorSite& site, PredictionDirection direction, int scaler, CoefficientBlock& block);
