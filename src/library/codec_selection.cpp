@@ -1,3 +1,4 @@
+#include "converter/entry.h"
 #include "family311/entry.h"
 #include "framework/fourcc.h"
 #include "h264/entry.h"
@@ -13,6 +14,7 @@ DecoderEntry selectDecoderEntry(uint32_t codecId) {
         case fourCC("qm50"):
         case fourCC("torv"):
         case fourCC("qumo"): return mpeg4::decoderEntry_qm50;
+        case fourCC("qm51"): return converter::decoderEntry_qm51;
         case fourCC("qavc"): return h264::decoderEntry_avc;
         case fourCC("qum3"):
         case fourCC("qum4"):
