@@ -34,7 +34,7 @@ std::string Trial::firstDifference(const Trial& other) const {
     return {};
 }
 
-bool CatalogueEntry::runsOn(CpuFlags flags) const {
+bool kernelRunsOn(const std::string& name, CpuFlags flags) {
     static constexpr std::pair<const char*, CpuFlags> kLevels[] = {
         {"_mmx", CPU_MMX},   {"_mmxext", CPU_MMXEXT | CPU_SSE}, {"_sse", CPU_SSE}, {"_sse2", CPU_SSE2},
         {"_sse3", CPU_SSE3},

@@ -95,15 +95,19 @@ Kernel<Function> model(Function* function) {
     return {nullptr, function};
 }
 
+using AnyKernel = void (*)();
 using KernelCall = std::function<int64_t()>;
 using KernelSetUp = std::function<KernelCall(Trial&)>;
 
+bool kernelRunsOn(const std::string& name, CpuFlags flags);
+
 struct CatalogueEntry {
     std::string name;
+    AnyKernel address;
     KernelSetUp setUp;
     KernelSetUp setUpReference;  // empty for a kernel that is itself a reference
 
-    bool runsOn(CpuFlags flags) const;
+    bool runsOn(CpuFlags flags) const { return kernelRunsOn(name, flags); }
 };
 
 std::vector<CatalogueEntry>& kernelCatalogue();
@@ -122,10 +126,12 @@ void family(Kernel<Function> reference, std::initializer_list<Kernel<Function>> 
             };
         };
     };
-    if (reference.name != nullptr) kernelCatalogue().push_back({reference.name, setUpFor(reference.function), {}});
-    for (const Kernel<Function>& member : members) {
-        kernelCatalogue().push_back({member.name, setUpFor(member.function), setUpFor(reference.function)});
-    }
+    const auto list = [&](Kernel<Function> kernel, const KernelSetUp& setUpReference) {
+        const auto address = reinterpret_cast<AnyKernel>(kernel.function);
+        kernelCatalogue().push_back({kernel.name, address, setUpFor(kernel.function), setUpReference});
+    };
+    if (reference.name != nullptr) list(reference, {});
+    for (const Kernel<Function>& member : members) list(member, setUpFor(reference.function));
 }
 
 // Opens a function that lists families, and has it run before main.

@@ -123,5 +123,15 @@ inline Mmx maxS16(Mmx a, Mmx b) { return select(greaterS16(a, b), a, b); }
 // (a + b + 1) >> 1.
 inline Mmx averageU8(Mmx a, Mmx b) { return sub8(a | b, shiftRightU16((a ^ b) & Mmx::splat8(0xFE), 1)); }
 
+// The 16-bit lanes A, B, C, D of `a`.
+template <int A, int B, int C, int D>
+Mmx shuffle16(Mmx a) {
+    const auto from = [a](int lane) { return lane == 0 ? a : shiftRightU64(a, 16 * lane); };
+    const auto pair = [from](int low, int high) {
+        return high == low + 1 ? from(low) : zipLow16(from(low), from(high));
+    };
+    return zipLow32(pair(A, B), pair(C, D));
+}
+
 }  // namespace
 }  // namespace qumo::simd
