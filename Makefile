@@ -42,7 +42,10 @@ lint: with-tests
 	@scripts/install-packages clang-format clang-tidy
 	scripts/format --check
 	scripts/check-includes
-	run-clang-tidy -quiet -p build '^$(CURDIR)/(src|host)/'
+	@# clang-tidy reads the compile commands of g++, less the flags that only g++ knows.
+	mkdir -p build/tidy
+	sed 's/ -fconstexpr-ops-limit=[0-9]*//' build/compile_commands.json > build/tidy/compile_commands.json
+	run-clang-tidy -quiet -p build/tidy '^$(CURDIR)/(src|host)/'
 
 clean:
 	rm -rf build

@@ -19,8 +19,8 @@ struct Reciprocals {
     uint32_t of[kQuantisers] = {1U << Bits};
 };
 
-constexpr Reciprocals<17> ReciprocalTable17;     // of the portable kernels
-constexpr Reciprocals<16> QuantReciprocalTable;  // of the SIMD members, which read the low 16 bits
+inline constexpr Reciprocals<17> ReciprocalTable17;     // of the portable kernels
+inline constexpr Reciprocals<16> QuantReciprocalTable;  // of the SIMD members, which read the low 16 bits
 
 // An H.263 level L stands for the magnitude 2qL plus this.
 constexpr int reconstructionOffset(int q) { return (q - 1) | 1; }
@@ -29,8 +29,8 @@ constexpr int reconstructionOffset(int q) { return (q - 1) | 1; }
 constexpr int intraRounding(int q) { return (3 * q + 2) / 4; }
 
 // The MPEG quantisers weight magnitudes with this many bits after the point; a matrix entry has four.
-constexpr int kMagnitudeFractionBits = 5;
-constexpr int kMatrixFractionBits = 4;
+inline constexpr int kMagnitudeFractionBits = 5;
+inline constexpr int kMatrixFractionBits = 4;
 
 constexpr int16_t quantiseDc(int dc, int dcScaler) { return static_cast<int16_t>((dc + dcScaler / 2) / dcScaler); }
 

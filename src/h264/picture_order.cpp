@@ -15,7 +15,9 @@ uint32_t expectedCount(const SeqParameterSet& sps, uint32_t frames, bool isRefer
     }
     if (sps.orderCycleLength == 0) return count;
     const auto sumOfFirst = [&](uint32_t offsets) {
-        return std::accumulate(sps.offsetForRefFrame.begin(), sps.offsetForRefFrame.begin() + offsets, uint32_t{0});
+        // The offsets are signed; the count wraps as the standard's 32-bit arithmetic does.
+        return std::accumulate(sps.offsetForRefFrame.begin(), sps.offsetForRefFrame.begin() + offsets, uint32_t{0},
+                               [](uint32_t sum, int32_t offset) { return sum + static_cast<uint32_t>(offset); });
     };
     const uint32_t cycle = sps.orderCycleLength;
     return count + frames / cycle * sumOfFirst(cycle) + sumOfFirst(frames % cycle);

@@ -52,8 +52,8 @@ int blockRange(const uint8_t* block, ptrdiff_t stride) {
     return largestByte(high) - (UINT8_MAX - largestByte(low ^ Vec::splat8(0xFF)));
 }
 
-constexpr int kWindow = 5;
-constexpr int kNeighbours = kWindow * kWindow - 1;
+inline constexpr int kWindow = 5;
+inline constexpr int kNeighbours = kWindow * kWindow - 1;
 
 // The differences are summed in signed bytes, Batch at a time, so Batch x threshold must not exceed 127.
 template <int Batch, class Vec>

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 
 #include "framework/simd/sse2.h"
@@ -60,7 +61,7 @@ template <class RowAt, class Emit>
 
 template <int Width>
 struct LumaFilters {
-    static constexpr int kStrip = Width < 8 ? Width : 8;  // the columns that one vector of 16-bit lanes covers
+    static constexpr int kStrip = std::min(Width, 8);  // the columns that one vector of 16-bit lanes covers
 
     static void copy(uint8_t* block, const uint8_t* source, ptrdiff_t stride, int height) {
         for (; height > 0; height -= 4, block += 4 * stride, source += 4 * stride) {
