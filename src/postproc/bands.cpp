@@ -10,7 +10,7 @@ BandWorkers::~BandWorkers() {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    bandsWaiting_.notify_all();
+    passPosted_.notify_all();
     for (int i = 0; i < threadCount_; ++i) threads_[i].join();
 }
 
@@ -19,14 +19,23 @@ void BandWorkers::runPass(const Pass& pass) {
     const int bandsWithWork = std::min(pass.bandCount, pass.rowCount - pass.bandCount);
     startThreads(bandsWithWork - 1);
 
-    std::unique_lock lock(mutex_);
-    pass_ = pass;
-    nextBand_ = 0;
-    unfinishedBands_ = pass.bandCount;
-    bandsWaiting_.notify_all();
-    takeBands(lock);
-    bandsDone_.wait(lock, [this] { return unfinishedBands_ == 0; });
-    lock.unlock();
+    // Thread i always takes band i + 1, so that the rows it filtered in one pass are still in its cache in the next.
+    const int threadBands = std::min(threadCount_, pass.bandCount - 1);
+    if (threadBands > 0) {
+        {
+            const std::lock_guard lock(mutex_);
+            pass_ = pass;
+            ++passNumber_;
+            unfinishedBands_ = threadBands;
+        }
+        passPosted_.notify_all();
+    }
+    runBand(pass, 0);
+    for (int band = threadBands + 1; band < pass.bandCount; ++band) runBand(pass, band);
+    if (threadBands > 0) {
+        std::unique_lock lock(mutex_);
+        bandsDone_.wait(lock, [this] { return unfinishedBands_ == 0; });
+    }
 
     for (int band = 0; band < pass.bandCount; ++band) {
         const int seam = pass.firstRow(band);
@@ -34,29 +43,34 @@ void BandWorkers::runPass(const Pass& pass) {
     }
 }
 
+void BandWorkers::runBand(const Pass& pass, int band) {
+    const int fromRow = pass.firstRow(band) + 1;
+    const int toRow = pass.firstRow(band + 1);
+    if (fromRow < toRow) pass.call(pass.filter, fromRow, toRow);
+}
+
 void BandWorkers::startThreads(int count) {
     // The standard library has no other way to say that a thread cannot start. The next pass tries again.
     try {
-        for (; threadCount_ < count; ++threadCount_) threads_[threadCount_] = std::thread([this] { serve(); });
+        for (; threadCount_ < count; ++threadCount_) {
+            threads_[threadCount_] =
+                std::thread([this, band = threadCount_ + 1, seen = passNumber_] { serve(band, seen); });
+        }
     } catch (const std::exception&) {
         return;
     }
 }
 
-void BandWorkers::serve() {
+void BandWorkers::serve(int band, unsigned seenPass) {
     std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        takeBands(lock);
-        bandsWaiting_.wait(lock, [this] { return stopping_ || nextBand_ < pass_.bandCount; });
-    }
-}
-
-void BandWorkers::takeBands(std::unique_lock<std::mutex>& lock) {
-    while (nextBand_ < pass_.bandCount) {
+    for (;;) {
+        passPosted_.wait(lock, [&] { return stopping_ || passNumber_ != seenPass; });
+        if (stopping_) return;
+        seenPass = passNumber_;
+        if (band >= pass_.bandCount) continue;
         const Pass pass = pass_;
-        const int band = nextBand_++;
         lock.unlock();
-        pass.call(pass.filter, pass.firstRow(band) + 1, pass.firstRow(band + 1));
+        runBand(pass, band);
         lock.lock();
         if (--unfinishedBands_ == 0) bandsDone_.notify_one();
     }

@@ -10,8 +10,8 @@
 
 namespace qumo::postproc {
 
-// Threads start when a pass first needs them, sleep between passes and end with the object. The calling thread is one
-// of the workers, and takes over the bands of threads that could not be started.
+// Threads start when a pass first needs them, sleep between passes and end with the object. The calling thread takes
+// the first band, and the bands of threads that could not be started.
 class BandWorkers {
 public:
     BandWorkers() = default;
@@ -41,18 +41,18 @@ private:
     };
 
     void runPass(const Pass& pass);
+    static void runBand(const Pass& pass, int band);
     void startThreads(int count);
-    void serve();
-    void takeBands(std::unique_lock<std::mutex>& lock);
+    void serve(int band, unsigned seenPass);
 
     std::array<std::thread, kMaxWorkerThreads - 1> threads_;
     int threadCount_ = 0;
 
     std::mutex mutex_;  // guards everything below
-    std::condition_variable bandsWaiting_;
+    std::condition_variable passPosted_;
     std::condition_variable bandsDone_;
     Pass pass_;
-    int nextBand_ = 0;
+    unsigned passNumber_ = 0;
     int unfinishedBands_ = 0;
     bool stopping_ = false;
 };
