@@ -21,8 +21,8 @@ public:
     void deringRows(int fromRow, int toRow) const;
 
 private:
-    postproc::DeringBlock lumaBlock(int mbX, int mbY, int index) const;
-    postproc::DeringBlock chromaBlock(postproc::Plane plane, int mbX, int mbY) const;
+    template <class Use>
+    void forEachBlock(int mbX, int mbY, bool chroma, const Use& use) const;
 
     const postproc::PostprocKernels& kernels_;
     const Geometry& geometry_;
