@@ -191,14 +191,9 @@ void store(Picture& picture, int mbX, int mbY, const MacroblockSamples& samples)
     }
 }
 
-int lumaDistance(const MacroblockSamples& a, const MacroblockSamples& b, int block = -1) {
+int lumaDistance(const MacroblockSamples& a, const MacroblockSamples& b) {
     int sum = 0;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            if (block >= 0 && (x / 8 + 2 * (y / 8)) != block) continue;
-            sum += std::abs(a.luma[y * 16 + x] - b.luma[y * 16 + x]);
-        }
-    }
+    for (size_t i = 0; i < a.luma.size(); ++i) sum += std::abs(a.luma[i] - b.luma[i]);
     return sum;
 }
 
@@ -699,8 +694,15 @@ private:
         const int y = 16 * mbY + (block < 0 ? 0 : 8 * (block / 2));
         const auto cost = [&](Vector v) {
             if (!reachable(x, y, size, v) || std::abs(v.x) > 31 || std::abs(v.y) > 31) return INT32_MAX;
-            // Zero vectors win ties, which leaves more macroblocks uncoded.
-            return lumaDistance(src, predictOne(ref, mbX, mbY, v, rounding), block) + (v == Vector{} ? 0 : 16);
+            int distance = v == Vector{} ? 0 : 16;  // zero vectors win ties, which leaves more macroblocks uncoded
+            const int offset = block < 0 ? 0 : (block / 2) * 8 * 16 + (block % 2) * 8;
+            for (int dy = 0; dy < size; ++dy) {
+                for (int dx = 0; dx < size; ++dx) {
+                    const int sample = predictSample(ref.planes[0], x + dx, y + dy, v, rounding);
+                    distance += std::abs(src.luma[offset + dy * 16 + dx] - sample);
+                }
+            }
+            return distance;
         };
         Vector best = centre;
         int bestCost = cost(centre);
