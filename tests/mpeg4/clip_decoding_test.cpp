@@ -1,48 +1,12 @@
-// Clips of the test encoder, decoded through the entry and held against the encoder's own reconstruction. The two
-// inverse transforms may differ by one in a sample, and P-VOPs carry that on, so pictures agree to a small margin;
-// any fault of syntax or prediction breaks a picture by far more.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
-#include "support/mpeg4_writer.h"
+// Clips of the test encoder, decoded through the entry and held against the encoder's own reconstruction.
+#include "mpeg4/clip_match.h"
 #include "support/test_decoder.h"
 
 namespace qumo::test::mpeg4 {
 namespace {
 
-struct Difference {
-    int largest = 0;
-    double meanSquare = 0;
-};
-
-// Between a picture and an I420 buffer of its size.
-Difference difference(const Frame& expected, const std::vector<uint8_t>& i420) {
-    const size_t lumaSize = expected.y.size();
-    const size_t chromaSize = expected.u.size();
-    Difference d;
-    const auto add = [&](const std::vector<uint8_t>& plane, size_t offset) {
-        for (size_t i = 0; i < plane.size(); ++i) {
-            const int delta = std::abs(plane[i] - i420[offset + i]);
-            d.largest = std::max(d.largest, delta);
-            d.meanSquare += delta * delta;
-        }
-    };
-    add(expected.y, 0);
-    add(expected.u, lumaSize);
-    add(expected.v, lumaSize + chromaSize);
-    d.meanSquare /= static_cast<double>(lumaSize + 2 * chromaSize);
-    return d;
-}
-
-constexpr int kMargin = 6;
-constexpr double kMeanSquare = 0.5;
-
 // A plain stream shows its pictures in decoding order when small chunks are skipped.
-void expectDecodesAsEncoded(const EncodedClip& encoded, bool plain, int margin = kMargin,
-                            double meanSquare = kMeanSquare) {
+void expectDecodesAsEncoded(const EncodedClip& encoded, bool plain) {
     TestDecoder decoder(encoded.clip.fourCC, encoded.clip.width, encoded.clip.height);
     ASSERT_EQ(decoder.initResult(), RESULT_OK);
     ASSERT_EQ(encoded.clip.chunks.size(), encoded.shown.size());
@@ -50,9 +14,7 @@ void expectDecodesAsEncoded(const EncodedClip& encoded, bool plain, int margin =
     flags.skipSmallChunks = plain ? 1 : 0;
     for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
         ASSERT_EQ(decoder.decode(encoded.clip.chunks[i], flags), RESULT_OK) << "chunk " << i;
-        const Difference d = difference(encoded.shown[i], decoder.picture);
-        EXPECT_LE(d.largest, margin) << "chunk " << i;
-        EXPECT_LE(d.meanSquare, meanSquare) << "chunk " << i;
+        EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
     }
 }
 
