@@ -5,6 +5,23 @@
 
 namespace qumo::postproc {
 
+void BandWorkers::Pass::filterBand(int band) const {
+    const int fromRow = firstRow(band) + 1;
+    const int toRow = firstRow(band + 1);
+    if (fromRow < toRow) call(filter, fromRow, toRow);
+}
+
+void BandWorkers::Pass::filterSeam(int band) const {
+    const int seam = firstRow(band);
+    call(filter, seam, std::min(seam + 2, rowCount));
+}
+
+void BandWorkers::Pass::finishBand(int band) const {
+    const int fromRow = band == 0 ? 0 : firstRow(band) - 1;
+    const int toRow = band == bandCount - 1 ? rowCount : firstRow(band + 1) - 1;
+    callFinish(finish, fromRow, toRow);
+}
+
 BandWorkers::~BandWorkers() {
     {
         const std::lock_guard lock(mutex_);
@@ -14,18 +31,19 @@ BandWorkers::~BandWorkers() {
     for (int i = 0; i < threadCount_; ++i) threads_[i].join();
 }
 
-void BandWorkers::runPass(const Pass& pass) {
+void BandWorkers::runPass(Pass pass) {
     // Bands of a single row are all seam.
     const int bandsWithWork = std::min(pass.bandCount, pass.rowCount - pass.bandCount);
     startThreads(bandsWithWork - 1);
 
-    // Thread i always takes band i + 1, so that the rows it filtered in one pass are still in its cache in the next.
     const int threadBands = std::min(threadCount_, pass.bandCount - 1);
+    pass.seamsInBands = threadBands > 0 && pass.rowCount >= 4 * pass.bandCount;
     if (threadBands > 0) {
         {
             const std::lock_guard lock(mutex_);
             pass_ = pass;
             ++passNumber_;
+            bandFiltered_.fill(false);
             unfinishedBands_ = threadBands;
         }
         passPosted_.notify_all();
@@ -34,19 +52,30 @@ void BandWorkers::runPass(const Pass& pass) {
     for (int band = threadBands + 1; band < pass.bandCount; ++band) runBand(pass, band);
     if (threadBands > 0) {
         std::unique_lock lock(mutex_);
-        bandsDone_.wait(lock, [this] { return unfinishedBands_ == 0; });
+        bandDone_.wait(lock, [this] { return unfinishedBands_ == 0; });
     }
 
-    for (int band = 0; band < pass.bandCount; ++band) {
-        const int seam = pass.firstRow(band);
-        pass.call(pass.filter, seam, std::min(seam + 2, pass.rowCount));
-    }
+    if (pass.seamsInBands) return;
+    for (int band = 0; band < pass.bandCount; ++band) pass.filterSeam(band);
+    pass.callFinish(pass.finish, 0, pass.rowCount);
 }
 
 void BandWorkers::runBand(const Pass& pass, int band) {
-    const int fromRow = pass.firstRow(band) + 1;
-    const int toRow = pass.firstRow(band + 1);
-    if (fromRow < toRow) pass.call(pass.filter, fromRow, toRow);
+    pass.filterBand(band);
+    if (!pass.seamsInBands) return;
+    {
+        const std::lock_guard lock(mutex_);
+        bandFiltered_[band] = true;
+    }
+    bandDone_.notify_all();
+    if (band > 0) waitForBand(band - 1);
+    pass.filterSeam(band);
+    pass.finishBand(band);
+}
+
+void BandWorkers::waitForBand(int band) {
+    std::unique_lock lock(mutex_);
+    bandDone_.wait(lock, [&] { return bandFiltered_[band]; });
 }
 
 void BandWorkers::startThreads(int count) {
@@ -72,7 +101,7 @@ void BandWorkers::serve(int band, unsigned seenPass) {
         lock.unlock();
         runBand(pass, band);
         lock.lock();
-        if (--unfinishedBands_ == 0) bandsDone_.notify_one();
+        if (--unfinishedBands_ == 0) bandDone_.notify_all();
     }
 }
 

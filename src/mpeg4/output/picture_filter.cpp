@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mpeg4/core/kernel_table.h"
+#include "mpeg4/output/picture_writer.h"
 
 namespace qumo::mpeg4 {
 
@@ -23,10 +24,28 @@ DeblockJob deblockJob(const DecoderInstance& instance) {
             .flags = state.output.postprocFlags};
 }
 
-void filterInBands(DecoderInstance& instance, void (PictureFilter::*filterRows)(int, int) const) {
+using FilterRows = void (PictureFilter::*)(int fromRow, int toRow) const;
+
+void filterInBands(DecoderInstance& instance, FilterRows filterRows) {
     const PictureFilter filter(instance);
     instance.state.output.bandWorkers.run(instance.state.geometry.mbHeight, getThreadCount(),
                                           [&](int fromRow, int toRow) { (filter.*filterRows)(fromRow, toRow); });
+}
+
+// The effects run through the picture in raster order, so they leave the conversion to the calling thread.
+void filterInBandsAndOutput(DecoderInstance& instance, FilterRows filterRows) {
+    DecoderState& state = instance.state;
+    if (state.output.hasEffects()) {
+        filterInBands(instance, filterRows);
+        outputFrame(state, instance.postFrame);
+        return;
+    }
+    const PictureFilter filter(instance);
+    state.output.bandWorkers.run(
+        state.geometry.mbHeight, getThreadCount(),
+        [&](int fromRow, int toRow) { (filter.*filterRows)(fromRow, toRow); },
+        [&](int fromRow, int toRow) { writeRows(state, instance.postFrame, fromRow, toRow); });
+    state.output.lastWrittenPicture = instance.postFrame;
 }
 
 }  // namespace
@@ -102,15 +121,17 @@ void copyToPostFrame(DecoderInstance& instance) {
     }
 }
 
-void deblockPictureThreaded(DecoderInstance& instance) { filterInBands(instance, &PictureFilter::deblockRows); }
+void deblockPictureThreaded(DecoderInstance& instance) {
+    filterInBandsAndOutput(instance, &PictureFilter::deblockRows);
+}
 
 void deringPictureThreaded(DecoderInstance& instance) {
     if (instance.state.output.postprocFlags & kDeblockBits) {
-        deblockPictureThreaded(instance);
+        filterInBands(instance, &PictureFilter::deblockRows);
     } else {
         copyToPostFrame(instance);
     }
-    filterInBands(instance, &PictureFilter::deringRows);
+    filterInBandsAndOutput(instance, &PictureFilter::deringRows);
 }
 
 }  // namespace qumo::mpeg4

@@ -34,7 +34,8 @@ private:
 // Copies the macroblock area of the display picture into postFrame.
 void copyToPostFrame(DecoderInstance& instance);
 
-// Both fill postFrame, in as many bands as there are worker threads.
+// Both fill postFrame, in as many bands as there are worker threads, and then output it. Without effects, each band
+// converts its rows as soon as they are final, while they are still in the cache of its thread.
 void deblockPictureThreaded(DecoderInstance& instance);
 void deringPictureThreaded(DecoderInstance& instance);
 
