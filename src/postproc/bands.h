@@ -24,9 +24,10 @@ public:
     // reach. Then the first two rows of each band, the seam, are filtered again, from the top. The result depends on
     // `bandCount`, 1 to kMaxWorkerThreads, but never on the threads.
     //
-    // filterRows may read and write the rows next to its own. Then, once every band has four rows or more, a seam is
-    // out of reach of every other seam and of every band but its own and the one above, and is filtered by the thread
-    // of its band as soon as the band above is done.
+    // filterRows may change the row above its rows, as deblocking does, or read the rows on either side, as deringing
+    // does, but not both. Then, once every band has four rows or more, a seam is out of reach of every other seam and
+    // of every band but its own and the one above, and is filtered by the thread of its band as soon as the band above
+    // is done.
     //
     // Once rows are final, finishRows(fromRow, toRow) receives them, from whichever thread filtered them last: each row
     // once, in ranges that may be finished side by side.
