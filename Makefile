@@ -3,12 +3,23 @@
 BUILD_PACKAGES = g++ cmake ninja-build python3
 TEST_PACKAGES = $(BUILD_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev pkg-config
 
-.PHONY: all test asan tsan fuzz bench format lint clean with-tests
+.PHONY: all run test asan tsan fuzz bench format lint clean with-tests
 
 all:
 	@scripts/install-packages $(BUILD_PACKAGES)
 	cmake --preset release
 	cmake --build --preset release --target qumo-decode qumo
+
+# Draws and encodes a short clip with the tests' own encoder, and decodes it.
+run:
+	@scripts/install-packages $(BUILD_PACKAGES)
+	cmake --preset release
+	cmake --build --preset release --target qumo-decode qumo-make-clip
+	@mkdir -p build/run
+	build/qumo-make-clip build/run/scene.avi
+	build/qumo-decode -o build/run/scene.y4m build/run/scene.avi
+	build/qumo-decode --format RGB24 -o build/run/scene.bmp build/run/scene.avi
+	@echo "The pictures are in build/run: scene.y4m holds them all, scene.bmp the last one."
 
 with-tests:
 	@scripts/install-packages $(TEST_PACKAGES)

@@ -7,12 +7,14 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/fourcc.h"
 #include "qumo/decoder.h"
 #include "script.h"
 #include "support/clip.h"
 #include "support/family311_clip.h"
+#include "support/mpeg4_writer.h"
 #include "support/random.h"
 
 namespace qumo::fuzz {
@@ -98,6 +100,14 @@ void addWrittenClips(Seeds& seeds) {
         seeds.addClip("family311", older);
         seeds.add("avi", test::toAvi(older));
     }
+    // I-, P- and B-VOPs, packed and plain, with and without video packets.
+    const std::vector<test::mpeg4::Frame> scene = test::mpeg4::drawScene(48, 32, kPicturesInAClip);
+    const test::mpeg4::EncoderSettings settings[] = {
+        {}, {.bVops = 2}, {.bVops = 1, .packetMacroblocks = 2, .packed = false}, {.iVopStuffing = true}};
+    for (const test::mpeg4::EncoderSettings& setting : settings) {
+        seeds.addClip("mpeg4", test::mpeg4::encodeClip(scene, setting).clip);
+    }
+    seeds.add("avi", test::toAvi(test::mpeg4::encodeClip(scene, {.bVops = 1}).clip));
 }
 
 void addFile(Seeds& seeds, const char* path) {

@@ -10,8 +10,9 @@
 
 namespace qumo::postproc {
 
-// Threads start when a pass first needs them, sleep between passes and end with the object. The calling thread is one
-// of the workers, and takes over the bands of threads that could not be started.
+// Threads start when a pass first needs them, sleep between passes and end with the object. Thread i always takes band
+// i + 1, so that the rows it filtered in one pass are still in its cache in the next; the calling thread takes the
+// first band, and the bands of threads that could not be started.
 class BandWorkers {
 public:
     BandWorkers() = default;
@@ -20,40 +21,65 @@ public:
     ~BandWorkers();
 
     // Calls filterRows(fromRow, toRow) for each band without its first row, which keeps the bands out of each other's
-    // reach. When all are done, the calling thread filters the first two rows of each band, from the top. The result
-    // depends on `bandCount`, 1 to kMaxWorkerThreads, but never on the threads.
+    // reach. Then the first two rows of each band, the seam, are filtered again, from the top. The result depends on
+    // `bandCount`, 1 to kMaxWorkerThreads, but never on the threads.
+    //
+    // filterRows may change the row above its rows, as deblocking does, or read the rows on either side, as deringing
+    // does, but not both. Then, once every band has four rows or more, a seam is out of reach of every other seam and
+    // of every band but its own and the one above, and is filtered by the thread of its band as soon as the band above
+    // is done.
+    //
+    // Once rows are final, finishRows(fromRow, toRow) receives them, from whichever thread filtered them last: each row
+    // once, in ranges that may be finished side by side.
+    template <class FilterRows, class FinishRows>
+    void run(int rowCount, int bandCount, const FilterRows& filterRows, const FinishRows& finishRows) {
+        runPass({forward<FilterRows>, &filterRows, forward<FinishRows>, &finishRows, rowCount, bandCount});
+    }
     template <class FilterRows>
     void run(int rowCount, int bandCount, const FilterRows& filterRows) {
-        const auto call = [](const void* filter, int fromRow, int toRow) {
-            (*static_cast<const FilterRows*>(filter))(fromRow, toRow);
-        };
-        runPass({call, &filterRows, rowCount, bandCount});
+        run(rowCount, bandCount, filterRows, [](int /*fromRow*/, int /*toRow*/) {});
     }
 
 private:
+    using RowsCall = void(const void* rows, int fromRow, int toRow);
+    template <class Rows>
+    static void forward(const void* rows, int fromRow, int toRow) {
+        (*static_cast<const Rows*>(rows))(fromRow, toRow);
+    }
+
     struct Pass {
-        void (*call)(const void* filter, int fromRow, int toRow) = nullptr;
+        RowsCall* call = nullptr;
         const void* filter = nullptr;
+        RowsCall* callFinish = nullptr;
+        const void* finish = nullptr;
         int rowCount = 0;
         int bandCount = 0;
+        bool seamsInBands = false;
 
         int firstRow(int band) const { return band * rowCount / bandCount; }
+        void filterBand(int band) const;
+        void filterSeam(int band) const;
+        // The rows that no seam can change once the band and its seam are filtered.
+        void finishBand(int band) const;
     };
 
-    void runPass(const Pass& pass);
+    void runPass(Pass pass);
     void startThreads(int count);
-    void serve();
-    void takeBands(std::unique_lock<std::mutex>& lock);
+    void serve(int band, unsigned seenPass);
+    // Filters the band, and its seam when that is done in the bands.
+    void runBand(const Pass& pass, int band);
+    void waitForBand(int band);
 
     std::array<std::thread, kMaxWorkerThreads - 1> threads_;
     int threadCount_ = 0;
 
     std::mutex mutex_;  // guards everything below
-    std::condition_variable bandsWaiting_;
-    std::condition_variable bandsDone_;
+    std::condition_variable passPosted_;
+    std::condition_variable bandDone_;
     Pass pass_;
-    int nextBand_ = 0;
-    int unfinishedBands_ = 0;
+    unsigned passNumber_ = 0;
+    std::array<bool, kMaxWorkerThreads> bandFiltered_{};
+    int unfinishedBands_ = 0;  // of the threads
     bool stopping_ = false;
 };
 

@@ -160,14 +160,20 @@ void filterEdge(const Edge& edge, int qp) {
     EdgeLines<Vec> lines;
     edge.load(lines);
     const Vec flat = Rules::isFlat(roughness(lines), qp);
-    const Vec smoothed = flat & Rules::isRangeSmall(range(lines), qp);
-    const Vec activity = Rules::activity(lines);
-    const Vec filtered = andNot(Rules::isWithin(activity, weakFilterThresholdByQp[qp]), flat);
-
-    // No line takes both filters, so the second may start from the results of the first.
-    const bool anyFiltered = anySet(filtered);
-    if (anyFiltered)
-        defaultFilter(lines, filtered, filtered & Rules::isWithin(activity, strongFilterThresholdByQp[qp]));
+    // Flat and rough lines are measured only where there are some.
+    const bool anyFlat = anySet(flat);
+    const bool allFlat = anyFlat && !anySet(flat ^ Vec::splat8(0xFF));
+    const Vec smoothed = anyFlat ? flat & Rules::isRangeSmall(range(lines), qp) : Vec::zero();
+    bool anyFiltered = false;
+    if (!allFlat) {
+        const Vec activity = Rules::activity(lines);
+        const Vec filtered = andNot(Rules::isWithin(activity, weakFilterThresholdByQp[qp]), flat);
+        // No line takes both filters, so the second may start from the results of the first.
+        anyFiltered = anySet(filtered);
+        if (anyFiltered) {
+            defaultFilter(lines, filtered, filtered & Rules::isWithin(activity, strongFilterThresholdByQp[qp]));
+        }
+    }
     if (anySet(smoothed)) {
         edge.loadEnds(lines);
         dcSmooth(lines, smoothed, qp);

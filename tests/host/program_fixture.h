@@ -27,6 +27,7 @@ protected:
     }
 
     Bytes file(const char* name) const { return readFile(folder_ / name); }
+    std::string path(const char* name) const { return (folder_ / name).string(); }
 
     std::string text(const char* name) const {
         const Bytes bytes = file(name);

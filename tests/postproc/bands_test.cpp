@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -49,6 +51,62 @@ TEST(Bands, SeamsFollowTheBandsInOrder) {
         const auto seams = rows.end() - atSeams.size();
         EXPECT_THAT(std::vector(rows.begin(), seams), UnorderedElementsAreArray(inBands));
         EXPECT_THAT(std::vector(seams, rows.end()), ElementsAreArray(atSeams));
+    }
+}
+
+// Filtering a row mixes the row above with it, as deblocking does, or mixes it with the rows around it, as deringing
+// does. Rows are finished as they stand when finishRows sees them.
+struct Mixer {
+    bool upwards;
+    std::vector<uint64_t> rows;
+    std::vector<uint64_t> finished;
+    std::vector<int> finishCounts;
+
+    Mixer(bool reachUp, int rowCount) : upwards(reachUp), rows(rowCount), finished(rowCount), finishCounts(rowCount) {
+        for (int row = 0; row < rowCount; ++row) rows[row] = 1000 + row;
+    }
+    void filter(int fromRow, int toRow) {
+        const int last = static_cast<int>(rows.size()) - 1;
+        for (int row = fromRow; row < toRow; ++row) {
+            if (upwards) {
+                rows[row] = rows[row] * 5 + 1;
+                if (row > 0) rows[row - 1] = rows[row - 1] * 37 + rows[row] * 3;
+            } else {
+                rows[row] = rows[row] * 31 + rows[std::max(row - 1, 0)] * 7 + rows[std::min(row + 1, last)];
+            }
+        }
+    }
+    // Ranges may come side by side; each touches its own entries.
+    void finish(int fromRow, int toRow) {
+        for (int row = fromRow; row < toRow; ++row) {
+            finished[row] = rows[row];
+            ++finishCounts[row];
+        }
+    }
+};
+
+TEST(Bands, NoThreadChangesTheResult) {
+    BandWorkers workers;
+    for (int trial = 0; trial < 2 * 40 * kMaxWorkerThreads; ++trial) {
+        const bool upwards = trial % 2 == 0;
+        const int rowCount = trial / 2 / kMaxWorkerThreads + 1;
+        const int bandCount = trial / 2 % kMaxWorkerThreads + 1;
+        {
+            Mixer expected(upwards, rowCount);
+            const auto firstRow = [&](int band) { return band * rowCount / bandCount; };
+            for (int band = 0; band < bandCount; ++band) expected.filter(firstRow(band) + 1, firstRow(band + 1));
+            for (int band = 0; band < bandCount; ++band) {
+                expected.filter(firstRow(band), std::min(firstRow(band) + 2, rowCount));
+            }
+
+            Mixer actual(upwards, rowCount);
+            workers.run(
+                rowCount, bandCount, [&](int fromRow, int toRow) { actual.filter(fromRow, toRow); },
+                [&](int fromRow, int toRow) { actual.finish(fromRow, toRow); });
+            ASSERT_EQ(actual.rows, expected.rows) << "trial " << trial;
+            ASSERT_EQ(actual.finished, expected.rows) << "trial " << trial;
+            ASSERT_EQ(actual.finishCounts, std::vector(rowCount, 1));
+        }
     }
 }
 

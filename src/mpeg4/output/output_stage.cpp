@@ -76,7 +76,6 @@ void finishFrameNone(DecoderInstance& instance) {
 void finishFrameDeblock(DecoderInstance& instance) {
     if (instance.state.output.yuvOutput) {
         deblockPictureThreaded(instance);
-        outputFrame(instance.state, instance.postFrame);
     } else {
         writePostFrameRow(instance, instance.state.geometry.mbHeight - 1);
     }
@@ -86,7 +85,6 @@ void finishFrameDeblockDering(DecoderInstance& instance) {
     DecoderState& state = instance.state;
     if (state.output.yuvOutput) {
         deringPictureThreaded(instance);
-        outputFrame(state, instance.postFrame);
         return;
     }
     // Here deringing sees the effects of the macroblocks above and to the left.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mpeg4/core/kernel_table.h"
+#include "mpeg4/output/picture_writer.h"
 
 namespace qumo::mpeg4 {
 
@@ -23,10 +24,28 @@ DeblockJob deblockJob(const DecoderInstance& instance) {
             .flags = state.output.postprocFlags};
 }
 
-void filterInBands(DecoderInstance& instance, void (PictureFilter::*filterRows)(int, int) const) {
+using FilterRows = void (PictureFilter::*)(int fromRow, int toRow) const;
+
+void filterInBands(DecoderInstance& instance, FilterRows filterRows) {
     const PictureFilter filter(instance);
     instance.state.output.bandWorkers.run(instance.state.geometry.mbHeight, getThreadCount(),
                                           [&](int fromRow, int toRow) { (filter.*filterRows)(fromRow, toRow); });
+}
+
+// The effects run through the picture in raster order, so they leave the conversion to the calling thread.
+void filterInBandsAndOutput(DecoderInstance& instance, FilterRows filterRows) {
+    DecoderState& state = instance.state;
+    if (state.output.hasEffects()) {
+        filterInBands(instance, filterRows);
+        outputFrame(state, instance.postFrame);
+        return;
+    }
+    const PictureFilter filter(instance);
+    state.output.bandWorkers.run(
+        state.geometry.mbHeight, getThreadCount(),
+        [&](int fromRow, int toRow) { (filter.*filterRows)(fromRow, toRow); },
+        [&](int fromRow, int toRow) { writeRows(state, instance.postFrame, fromRow, toRow); });
+    state.output.lastWrittenPicture = instance.postFrame;
 }
 
 }  // namespace
@@ -44,38 +63,44 @@ void PictureFilter::deblockRows(int fromRow, int toRow) const {
     }
 }
 
-inline DeringBlock PictureFilter::lumaBlock(int mbX, int mbY, int index) const {
-    const int x = 2 * mbX + index % 2;
-    const int y = 2 * mbY + index / 2;
+// The four luma blocks of a macroblock, in raster order, then its U and V blocks.
+template <class Use>
+inline void PictureFilter::forEachBlock(int mbX, int mbY, bool chroma, const Use& use) const {
+    const int qp = usableQp(maps_.mbQuant(mbX, mbY));
     const int stride = geometry_.lumaStride;
-    const MotionVector motion = maps_.mbMotion(mbX, mbY)[index];
-    return {.samples = job_.dst[kPlaneY] + 8 * (y * stride + x),
-            .stride = stride,
-            .plane = kPlaneY,
-            .blockX = x,
-            .blockY = y,
-            .qp = usableQp(maps_.mbQuant(mbX, mbY)),
-            .isIntra = isIntra(maps_.mbTypes(mbX, mbY)),
-            .motionX = motion.x,
-            .motionY = motion.y};
-}
-
-inline DeringBlock PictureFilter::chromaBlock(Plane plane, int mbX, int mbY) const {
-    const int stride = geometry_.chromaStride;
-    return {job_.dst[plane] + 8 * (mbY * stride + mbX), stride, plane, mbX, mbY, usableQp(maps_.mbQuant(mbX, mbY))};
+    const MotionRecord& motion = maps_.mbMotion(mbX, mbY);
+    uint8_t* corner = job_.dst[kPlaneY] + 16 * (mbY * stride + mbX);
+    DeringBlock block{.samples = corner,
+                      .stride = stride,
+                      .plane = kPlaneY,
+                      .blockX = 2 * mbX,
+                      .blockY = 2 * mbY,
+                      .qp = qp,
+                      .isIntra = isIntra(maps_.mbTypes(mbX, mbY))};
+    for (int index = 0; index < kLumaBlocks; ++index) {
+        block.samples = corner + 8 * (index / 2 * stride + index % 2);
+        block.blockX = 2 * mbX + index % 2;
+        block.blockY = 2 * mbY + index / 2;
+        block.motionX = motion[index].x;
+        block.motionY = motion[index].y;
+        use(block);
+    }
+    if (!chroma) return;
+    const int chromaStride = geometry_.chromaStride;
+    for (const Plane plane : {kPlaneU, kPlaneV}) {
+        use(DeringBlock{job_.dst[plane] + 8 * (mbY * chromaStride + mbX), chromaStride, plane, mbX, mbY, qp});
+    }
 }
 
 void PictureFilter::measureMacroblock(int mbX, int mbY) const {
     if (kernels_.storeBlockActivity == nullptr) return;
-    for (int index = 0; index < kLumaBlocks; ++index) kernels_.storeBlockActivity(grids_, lumaBlock(mbX, mbY, index));
-    for (const Plane plane : {kPlaneU, kPlaneV}) kernels_.storeBlockActivity(grids_, chromaBlock(plane, mbX, mbY));
+    forEachBlock(mbX, mbY, true, [&](const DeringBlock& block) { kernels_.storeBlockActivity(grids_, block); });
 }
 
 void PictureFilter::deringMacroblock(int mbX, int mbY) const {
     if (mbX == 0 || mbY == 0 || mbX == geometry_.mbWidth - 1 || mbY == geometry_.mbHeight - 1) return;
-    for (int index = 0; index < kLumaBlocks; ++index) kernels_.deringBlock8x8(grids_, lumaBlock(mbX, mbY, index));
-    if (!(job_.flags & kDeringChroma)) return;
-    for (const Plane plane : {kPlaneU, kPlaneV}) kernels_.deringBlock8x8(grids_, chromaBlock(plane, mbX, mbY));
+    forEachBlock(mbX, mbY, job_.flags & kDeringChroma,
+                 [&](const DeringBlock& block) { kernels_.deringBlock8x8(grids_, block); });
 }
 
 // Deringing changes nothing outside its block, so each block may be measured just before.
@@ -96,15 +121,17 @@ void copyToPostFrame(DecoderInstance& instance) {
     }
 }
 
-void deblockPictureThreaded(DecoderInstance& instance) { filterInBands(instance, &PictureFilter::deblockRows); }
+void deblockPictureThreaded(DecoderInstance& instance) {
+    filterInBandsAndOutput(instance, &PictureFilter::deblockRows);
+}
 
 void deringPictureThreaded(DecoderInstance& instance) {
     if (instance.state.output.postprocFlags & kDeblockBits) {
-        deblockPictureThreaded(instance);
+        filterInBands(instance, &PictureFilter::deblockRows);
     } else {
         copyToPostFrame(instance);
     }
-    filterInBands(instance, &PictureFilter::deringRows);
+    filterInBandsAndOutput(instance, &PictureFilter::deringRows);
 }
 
 }  // namespace qumo::mpeg4

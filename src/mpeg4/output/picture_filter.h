@@ -21,8 +21,8 @@ public:
     void deringRows(int fromRow, int toRow) const;
 
 private:
-    postproc::DeringBlock lumaBlock(int mbX, int mbY, int index) const;
-    postproc::DeringBlock chromaBlock(postproc::Plane plane, int mbX, int mbY) const;
+    template <class Use>
+    void forEachBlock(int mbX, int mbY, bool chroma, const Use& use) const;
 
     const postproc::PostprocKernels& kernels_;
     const Geometry& geometry_;
@@ -34,7 +34,8 @@ private:
 // Copies the macroblock area of the display picture into postFrame.
 void copyToPostFrame(DecoderInstance& instance);
 
-// Both fill postFrame, in as many bands as there are worker threads.
+// Both fill postFrame, in as many bands as there are worker threads, and then output it. Without effects, each band
+// converts its rows as soon as they are final, while they are still in the cache of its thread.
 void deblockPictureThreaded(DecoderInstance& instance);
 void deringPictureThreaded(DecoderInstance& instance);
 

@@ -57,7 +57,7 @@ void writePacked(const OutputState& output, const OutputWindow& window, const So
 
 // The narrow converters may round differently from the others. They get the same columns however the picture is
 // divided: those right of the last whole macroblock.
-void writeRectangle(DecoderState& state, const Planes& planes, int fromX, int toX, int fromY, int toY) {
+void writeRectangle(const DecoderState& state, const Planes& planes, int fromX, int toX, int fromY, int toY) {
     const OutputWindow window(state);
     const int x = 16 * fromX;
     const int y = 16 * fromY;
@@ -102,6 +102,10 @@ void outputFrame(DecoderState& state, const Planes& planes) {
     }
     output.lastWrittenPicture = planes;
     writeRectangle(state, planes, 0, geometry.mbWidth, 0, geometry.mbHeight);
+}
+
+void writeRows(const DecoderState& state, const Planes& planes, int fromRow, int toRow) {
+    writeRectangle(state, planes, 0, state.geometry.mbWidth, fromRow, toRow);
 }
 
 }  // namespace qumo::mpeg4

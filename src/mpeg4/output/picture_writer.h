@@ -16,4 +16,7 @@ void writeMacroblocks(DecoderState& state, const Planes& planes, int fromX, int 
 // Applies the effects to the whole picture and converts it.
 void outputFrame(DecoderState& state, const Planes& planes);
 
+// Converts whole rows of macroblocks, without the effects. Calls for different rows may run at the same time.
+void writeRows(const DecoderState& state, const Planes& planes, int fromRow, int toRow);
+
 }  // namespace qumo::mpeg4

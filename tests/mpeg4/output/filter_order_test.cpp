@@ -134,6 +134,7 @@ constexpr Route kRoutes[] = {
     {"I420, 1 worker", {OUTPUT_I420, 12, kWidth, kHeight}, Road::Picture, 1, INT32_MAX},
     {"YV12, 2 workers", {OUTPUT_YV12, 12, kWidth, kHeight}, Road::Picture, 2, INT32_MAX},
     {"YUY2, 3 workers", {OUTPUT_YUY2, 16, kWidth, kHeight}, Road::Picture, 3, INT32_MAX},
+    {"UYVY, 2 workers", {OUTPUT_UYVY, 16, kWidth, kHeight}, Road::Picture, 2, INT32_MAX},
     {"I420, 4 workers", {OUTPUT_I420, 12, kWidth, kHeight}, Road::Picture, 4, INT32_MAX},
     {"I420 by macroblocks", {OUTPUT_I420, 12, kWidth, kHeight}, Road::Macroblock, 2, INT32_MAX},
     {"UYVY deferred", {OUTPUT_UYVY, 16, kWidth, kHeight}, Road::Macroblock, 3, 0},

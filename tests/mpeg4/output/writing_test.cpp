@@ -127,6 +127,23 @@ TEST(Writing, APictureThatBreaksOffIsWrittenWhole) {
     EXPECT_TRUE(showsNewest(rig));
 }
 
+// The map is signed bytes in the stream's terms; whatever a damaged one holds, no threshold table is read beyond its
+// end.
+TEST(Writing, QuantisersBeyondTheLargestCountAsTheLargest) {
+    Bytes pictures[2];
+    for (const bool damaged : {false, true}) {
+        for (const Road road : {Road::Picture, Road::Macroblock}) {
+            OutputRig rig(64, 64, {OUTPUT_I420, 12, 64, 64}, road);
+            rig.set(OPTION_POSTPROC_LEVEL, 6);
+            rig.draw(VopType::I);
+            for (int mb = 0; mb < 16; mb += 2) rig.state().maps.mbQuant(mb % 4, mb / 4) = damaged ? 128 + 9 * mb : 31;
+            rig.output();
+            pictures[damaged].insert(pictures[damaged].end(), rig.buffer.begin(), rig.buffer.end());
+        }
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+}
+
 TEST(Writing, IndicatorsTakeThePixelSizeAndStayInside) {
     const struct {
         OutputFormatRecord format;

@@ -1,0 +1,24 @@
+#include <cstdlib>
+#include <string>
+
+#include "host/program_fixture.h"
+
+namespace qumo::test {
+namespace {
+
+// What `make run` does, at a small size: the clip maker's AVI plays to one Y4M picture a chunk.
+TEST_F(Program, PlaysTheClipThatMakeRunDraws) {
+    ASSERT_EQ(
+        std::system(("'" QUMO_MAKE_CLIP "' --size 64x48 --pictures 8 '" + path("scene.avi") + "' >/dev/null").c_str()),
+        0);
+    ASSERT_EQ(run("scene.avi -o scene.y4m"), 0);
+    const std::string y4m = text("scene.y4m");
+    const std::string header = "YUV4MPEG2 W64 H48 ";
+    ASSERT_EQ(y4m.compare(0, header.size(), header), 0);
+    const size_t picture = std::string("FRAME\n").size() + 64 * 48 * 3 / 2;
+    EXPECT_EQ(y4m.size(), y4m.find('\n') + 1 + 8 * picture);
+    EXPECT_NE(text("messages").find("8 pictures"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qumo::test

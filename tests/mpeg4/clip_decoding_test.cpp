@@ -1,0 +1,55 @@
+// Clips of the test encoder, decoded through the entry and held against the encoder's own reconstruction.
+#include "mpeg4/clip_match.h"
+#include "support/test_decoder.h"
+
+namespace qumo::test::mpeg4 {
+namespace {
+
+// A plain stream shows its pictures in decoding order when small chunks are skipped.
+void expectDecodesAsEncoded(const EncodedClip& encoded, bool plain) {
+    TestDecoder decoder(encoded.clip.fourCC, encoded.clip.width, encoded.clip.height);
+    ASSERT_EQ(decoder.initResult(), RESULT_OK);
+    ASSERT_EQ(encoded.clip.chunks.size(), encoded.shown.size());
+    DecoderFrameRecord flags{};
+    flags.skipSmallChunks = plain ? 1 : 0;
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[i], flags), RESULT_OK) << "chunk " << i;
+        EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
+    }
+}
+
+struct Case {
+    const char* name;
+    int width;
+    int height;
+    EncoderSettings settings;
+};
+
+class ClipDecoding : public testing::TestWithParam<Case> {};
+
+TEST_P(ClipDecoding, EveryPictureIsTheEncodersOwn) {
+    const Case& c = GetParam();
+    const EncodedClip encoded = encodeClip(drawScene(c.width, c.height, 10), c.settings);
+    expectDecodesAsEncoded(encoded, !c.settings.packed);
+
+    // The clip reaches the paths that it is meant to.
+    if (c.settings.gop > 1) {
+        EXPECT_GT(encoded.notCodedMacroblocks, 0);
+        EXPECT_GT(encoded.fourVectorMacroblocks, 0);
+        EXPECT_GT(encoded.intraMacroblocksInP, 0);
+    }
+    if (c.settings.bVops > 0) {
+        for (const int count : encoded.bMacroblocks) EXPECT_GT(count, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, ClipDecoding,
+                         testing::Values(Case{"intra", 64, 48, {.gop = 1}}, Case{"p", 96, 64, {}},
+                                         Case{"bPacked", 96, 64, {.bVops = 2}},
+                                         Case{"bPlain", 96, 64, {.bVops = 1, .packed = false}},
+                                         Case{"packets", 96, 64, {.bVops = 2, .packetMacroblocks = 5}},
+                                         Case{"stuffing", 64, 48, {.iVopStuffing = true}}),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace qumo::test::mpeg4

@@ -1,0 +1,161 @@
+// The operations of the MPEG-4 entry, on clips of the test encoder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "mpeg4/clip_match.h"
+#include "support/test_decoder.h"
+
+namespace qumo::test::mpeg4 {
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+EncodedClip packedClip(int count = 10) { return encodeClip(drawScene(kWidth, kHeight, count), {.bVops = 2}); }
+
+TEST(Mpeg4Entry, GetInfoReadsTheLayerHeader) {
+    const EncodedClip encoded = packedClip(1);
+    TestDecoder decoder(encoded.clip.fourCC, 16, 16);
+    DecoderInfoRecord info{};
+    info.input = encoded.clip.chunks[0].data();
+    info.inputLength = static_cast<int32_t>(encoded.clip.chunks[0].size());
+    ASSERT_EQ(decoder.call(OP_GET_INFO, &info), RESULT_OK);
+    EXPECT_EQ(info.width, kWidth);
+    EXPECT_EQ(info.height, kHeight);
+    EXPECT_EQ(info.outputFourCC, static_cast<uint32_t>(OUTPUT_I420));
+    EXPECT_EQ(info.outputBitCount, 12);
+}
+
+// A packed chunk holds a P-VOP and a B-VOP: with small chunks skipped, each call takes one VOP.
+TEST(Mpeg4Entry, SkippingSmallChunksTakesOneVopACall) {
+    const EncodedClip encoded = packedClip(4);
+    TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+    DecoderFrameRecord flags{};
+    flags.skipSmallChunks = 1;
+
+    const std::vector<uint8_t> tiny(6, 0);
+    ASSERT_EQ(decoder.decode(tiny, flags), RESULT_OK);
+    EXPECT_EQ(decoder.frame.decoded, 0);
+    EXPECT_EQ(decoder.frame.inputLength, 0);
+
+    ASSERT_EQ(decoder.decode(encoded.clip.chunks[0], flags), RESULT_OK);
+    EXPECT_EQ(decoder.frame.decoded, 1);
+    const Bytes& packed = encoded.clip.chunks[1];
+    ASSERT_EQ(decoder.decode(packed, flags), RESULT_OK);
+    const int rest = decoder.frame.inputLength;
+    ASSERT_GT(rest, 0);
+    ASSERT_LT(rest, static_cast<int>(packed.size()));
+    ASSERT_EQ(decoder.decode(std::span(packed).last(rest), flags), RESULT_OK);
+    // The byte that holds the stuffing of the last VOP may be left, to be skipped as small.
+    EXPECT_LE(decoder.frame.inputLength, 1);
+    EXPECT_EQ(decoder.frameInfo.vopCodingType, VOP_TYPE_B);
+    EXPECT_TRUE(matches(encoded.shown[1], decoder.picture));
+}
+
+// Smooth playback decodes one VOP a chunk, so every picture comes one chunk late.
+TEST(Mpeg4Entry, SmoothPlaybackShowsEachPictureOneChunkLate) {
+    const EncodedClip encoded = packedClip();
+    TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+    ASSERT_EQ(decoder.set(OPTION_SMOOTH_PLAYBACK, 1), RESULT_OK);
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+        EXPECT_TRUE(matches(encoded.shown[i == 0 ? 0 : i - 1], decoder.picture)) << "chunk " << i;
+    }
+}
+
+// In a plain stream with B-VOPs, a reference is shown one picture late; a flush, as at a seek, ends that.
+TEST(Mpeg4Entry, FlushEndsTheDelayOfReferences) {
+    // Decoding order I0 P2 B1 I4 B3 P6 B5 I8.
+    const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 9), {.bVops = 1, .gop = 4, .packed = false});
+    ASSERT_EQ(encoded.clip.chunks.size(), 9U);
+    for (const bool flush : {false, true}) {
+        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+        for (size_t i = 0; i < 7; ++i) ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+        if (flush) {
+            ASSERT_EQ(decoder.call(OP_FLUSH), RESULT_OK);
+        }
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[7]), RESULT_OK);
+        EXPECT_TRUE(matches(encoded.shown[flush ? 7 : 5], decoder.picture)) << "flush " << flush;
+    }
+}
+
+struct Report {
+    int code;
+    int profile;
+    std::string message;
+};
+std::vector<Report> reports;
+
+void collect(int32_t code, int32_t profile, const char* message) { reports.push_back({code, profile, message}); }
+
+int32_t profileStatus(TestDecoder& decoder) {
+    int32_t status = -1;
+    EXPECT_EQ(decoder.call(OP_GET_PROFILE_STATUS, &status), RESULT_OK);
+    return status;
+}
+
+// B-VOPs and 4MV macroblocks are beyond the smallest profile, within the next.
+TEST(Mpeg4Entry, ProfileCheckingReportsAndDrops) {
+    const EncodedClip encoded = packedClip();
+    for (const int dropLimit : {0, 1}) {
+        reports.clear();
+        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+        ProfileCheckConfig config{1, PROFILE_HANDHELD | PROFILE_PORTABLE, dropLimit, collect};
+        ASSERT_EQ(decoder.call(OP_SET_PROFILE_CHECK, &config), RESULT_OK);
+        for (const Bytes& chunk : encoded.clip.chunks) ASSERT_EQ(decoder.decode(chunk), RESULT_OK);
+
+        EXPECT_EQ(profileStatus(decoder), PROFILE_PORTABLE);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.size() == 1, dropLimit == 1);
+        for (size_t i = 0; i < reports.size(); ++i) {
+            EXPECT_EQ(reports[i].code, PROFILE_VIOLATION);
+            EXPECT_EQ(reports[i].profile, PROFILE_HANDHELD);
+            const std::string prefix = "Error #" + std::to_string(i + 1) + " (Handheld profile): ";
+            EXPECT_EQ(reports[i].message.compare(0, prefix.size(), prefix), 0) << reports[i].message;
+            EXPECT_EQ(reports[i].message.back(), '\n');
+        }
+        bool bVops = false;
+        for (const Report& report : reports) bVops |= report.message.find("Usage of BVOP") != std::string::npos;
+        EXPECT_EQ(bVops, dropLimit == 0);
+    }
+
+    // The last profile to go says that none is left.
+    reports.clear();
+    TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+    ProfileCheckConfig config{1, PROFILE_HANDHELD, 1, collect};
+    ASSERT_EQ(decoder.call(OP_SET_PROFILE_CHECK, &config), RESULT_OK);
+    for (const Bytes& chunk : encoded.clip.chunks) ASSERT_EQ(decoder.decode(chunk), RESULT_OK);
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_EQ(reports[0].code, PROFILE_NONE_LEFT);
+    EXPECT_EQ(profileStatus(decoder), 0);
+}
+
+// The layer header may come in a chunk of its own, through get-info, as a container's format block gives it. Without
+// any, there is no picture size.
+TEST(Mpeg4Entry, TheLayerHeaderMayComeApart) {
+    const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 4), {});
+    const Bytes& first = encoded.clip.chunks[0];
+    const uint8_t vopStartCode[] = {0, 0, 1, 0xB6};
+    const auto vop = std::search(first.begin(), first.end(), std::begin(vopStartCode), std::end(vopStartCode));
+    ASSERT_NE(vop, first.end());
+    const Bytes headers(first.begin(), vop);
+    const Bytes firstVop(vop, first.end());
+
+    TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+    EXPECT_EQ(decoder.decode(firstVop), RESULT_BAD_SIZE);
+    DecoderInfoRecord info{};
+    info.input = headers.data();
+    info.inputLength = static_cast<int32_t>(headers.size());
+    ASSERT_EQ(decoder.call(OP_GET_INFO, &info), RESULT_OK);
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(i == 0 ? firstVop : encoded.clip.chunks[i]), RESULT_OK);
+        EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
+    }
+}
+
+}  // namespace
+}  // namespace qumo::test::mpeg4

@@ -1,0 +1,61 @@
+// A small MPEG-4 Part 2 encoder (ISO/IEC 14496-2, rectangular, progressive, half-sample vectors) for whole clips.
+// It shares only the standard's code rows and scans with the decoder; its transform, quantiser, prediction and
+// motion compensation are its own, written plainly from the standard, so that tests check the decoder against an
+// independent model. It aims at valid streams that reach many decoder paths, not at compression.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "support/clip.h"
+
+namespace qumo::test::mpeg4 {
+
+// One picture of 8-bit samples. The chroma planes are half as wide and high, rounded up.
+struct Frame {
+    Frame() = default;
+    Frame(int width, int height);
+
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> y, u, v;
+
+    int chromaWidth() const { return (width + 1) / 2; }
+    int chromaHeight() const { return (height + 1) / 2; }
+    uint8_t& luma(int x, int row) { return y[static_cast<size_t>(row) * width + x]; }
+};
+
+struct EncoderSettings {
+    int quantiser = 4;
+    int bVops = 0;                  // between two references
+    int gop = 12;                   // at least this many pictures from one I-VOP to the next
+    int searchRange = 7;            // in whole samples, at most 15
+    bool fourVectors = true;        // may choose 4MV macroblocks
+    bool alternateRounding = true;  // vop_rounding_type toggles from P-VOP to P-VOP
+    int packetMacroblocks = 0;      // starts a video packet after every so many macroblocks; 0 disables resync markers
+    bool iVopStuffing = false;      // MCBPC stuffing before every macroblock of an I-VOP
+    bool layerHeader = true;        // VOS, user data, VO and VOL headers before the first VOP
+    // With B-VOPs: user data marks the stream as packed, a P-VOP shares its chunk with the first B-VOP after it in
+    // display order, and a not-coded VOP holds its place, so that every chunk shows the next picture.
+    bool packed = true;
+};
+
+struct EncodedClip {
+    Clip clip;  // the QM50 stream, chunk by chunk
+    // By chunk, as the encoder reconstructed it: the picture that the chunk shows in a packed stream, or the one it
+    // decodes in a plain stream.
+    std::vector<Frame> shown;
+    int notCodedMacroblocks = 0;
+    int fourVectorMacroblocks = 0;
+    int intraMacroblocksInP = 0;
+    int bMacroblocks[5]{};  // direct, interpolated, backward, forward, skipped
+};
+
+// Pictures in display order.
+EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& settings = {});
+
+// A drawn scene: a gradient sky, a textured ground that pans, a few boxes that move and turn brighter, and a light
+// that flashes.
+std::vector<Frame> drawScene(int width, int height, int count, uint64_t seed = 1);
+
+}  // namespace qumo::test::mpeg4
