@@ -3,12 +3,23 @@
 BUILD_PACKAGES = g++ cmake ninja-build python3
 TEST_PACKAGES = $(BUILD_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev pkg-config
 
-.PHONY: all test asan tsan fuzz bench format lint clean with-tests
+.PHONY: all run test asan tsan fuzz bench format lint clean with-tests
 
 all:
 	@scripts/install-packages $(BUILD_PACKAGES)
 	cmake --preset release
 	cmake --build --preset release --target qumo-decode qumo
+
+# Draws a short clip of the older family, encodes it, and decodes it to a YUV4MPEG2 file and a picture.
+run:
+	@scripts/install-packages $(TEST_PACKAGES)
+	cmake --preset test
+	cmake --build --preset test --target qumo-decode make-clip
+	mkdir -p build/run
+	build/make-clip build/run/drawn.avi
+	build/qumo-decode -o build/run/drawn.y4m build/run/drawn.avi
+	build/qumo-decode -o build/run/last.bmp --format RGB24 build/run/drawn.avi
+	@echo "The pictures are in build/run/drawn.y4m, and the last one in build/run/last.bmp."
 
 with-tests:
 	@scripts/install-packages $(TEST_PACKAGES)
