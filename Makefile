@@ -44,6 +44,7 @@ fuzz:
 
 bench: with-tests
 	build/kernel-bench
+	build/codec-bench
 
 format:
 	@scripts/install-packages clang-format
