@@ -110,7 +110,8 @@ void decodeClip(benchmark::State& state, const std::string& codec, Size size, co
     }
     entry(handle, OP_RELEASE, nullptr, nullptr);
 
-    const double macroblocks = static_cast<double>((size.width + 15) / 16 * ((size.height + 15) / 16));
+    const int macroblockCount = (size.width + 15) / 16 * ((size.height + 15) / 16);
+    const auto macroblocks = static_cast<double>(macroblockCount);
     state.counters["pictures/s"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
     state.counters["s/macroblock"] = benchmark::Counter(static_cast<double>(pictures) * macroblocks,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

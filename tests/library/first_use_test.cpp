@@ -20,6 +20,7 @@ TEST(FirstUse, FromSeveralThreadsAtOnceGivesOnePicture) {
 
     std::vector<std::vector<Bytes>> pictures(kThreads);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&clips, &shown = pictures[t]] {
             for (const Clip& clip : clips) {
