@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "framework/fourcc.h"
 #include "mpeg4/tables/quantisation.h"
@@ -18,8 +19,8 @@ struct Sample {
 
 // The drawing, at a point of the picture whose sides are `width` by `height`.
 Sample draw(double x, double y, int width, int height) {
-    const double band = x / width;
-    Sample sample{40 + 170 * y / height, 128 + 90 * std::cos(6.28 * band), 128 + 90 * std::sin(6.28 * band)};
+    const double angle = 2 * std::numbers::pi * x / width;
+    Sample sample{40 + 170 * y / height, 128 + 90 * std::cos(angle), 128 + 90 * std::sin(angle)};
     const double dx = x - width / 2.0, dy = y - height / 2.0, radius = std::min(width, height) / 4.0;
     if (dx * dx + dy * dy < radius * radius) sample = {235, 128 - 60 * dx / radius, 128 - 60 * dy / radius};
     return sample;
