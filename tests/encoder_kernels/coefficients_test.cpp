@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "encoder_kernels/bit_packer.h"
 #include "encoder_kernels/fdct.h"
 #include "encoder_kernels/worked_values.h"
 
@@ -173,6 +174,36 @@ TEST(EncoderReconstruction, SumsBeyond16Bits) {
     };
     expectResults(store, KERNEL(putBlock8x8_generic), Values{10, 0, 20, 255}, KERNEL(addBlock8x8_generic),
                   Values{255, 0, 27, 0}, KERNEL(addBlock8x8_mmx), Values{255, 0, 27, 255});
+}
+
+// Gives the first bytes of the output, the position, the bit offset and the two pending values.
+auto packing(std::vector<PackBitsRecord> records, uint32_t pendingCount = 0, uint32_t pendingBits = 0) {
+    return [=](auto kernel) {
+        std::vector<uint8_t> output(20, 0xAA);
+        uint8_t* position = nullptr;
+        uint8_t bitOffset = 0xAA;
+        uint32_t pending[2] = {pendingCount, pendingBits};
+        kernel(records.data(), records.data() + records.size(), output.data(), &position, &bitOffset, pending,
+               pending + 1);
+        return Values{output[0], output[1],  output[4], output[8], output[11], output[12], position - output.data(),
+                      bitOffset, pending[0], pending[1]};
+    };
+}
+
+// 101 and 10011 make 0xB3; of 0xF5 four bits are 0101. The portable packer keeps what fills no word pending, after
+// the bits it already held; the SSE packer ignores pending bits, writes every bit in eight-byte stores, and then a
+// zero word after the last byte it used.
+TEST(EncoderBitPacker, WorkedValues) {
+    expectResults(packing({{3, 5}, {5, 0x13}}), KERNEL(packBits_generic),
+                  Values{0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0, 0, 8, 0xB3}, KERNEL(packBits_sse),
+                  Values{0xB3, 0, 0, 0xAA, 0xAA, 0xAA, 1, 0, 0, 0});
+    expectResults(packing({{4, 0xF5}}, 9, 0x1FF), KERNEL(packBits_sse),
+                  Values{0x50, 0, 0, 0xAA, 0xAA, 0xAA, 0, 4, 0, 0});
+    expectResults(packing({{32, 0x12345678}, {0, 0xFFFFFFFF}, {4, 0xF5}}, 4, 0xC), KERNEL(packBits_generic),
+                  Values{0xC1, 0x23, 0, 0xAA, 0xAA, 0xAA, 4, 0, 8, 0x85});
+    // Sixty-four bits fill the accumulator exactly; the finish writes eight zero bytes and the zero word after them.
+    expectResults(packing({{32, 0xFFFFFFFF}, {32, 0x01020304}}), KERNEL(packBits_sse),
+                  Values{0xFF, 0xFF, 0x01, 0, 0, 0, 8, 0, 0, 0});
 }
 
 }  // namespace

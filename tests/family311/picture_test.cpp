@@ -79,11 +79,13 @@ TEST(FamilyPictures, SmallPicturesAndMoreSlicesThanRows) {
 
 // Vectors leave the picture all along its edges, and the borders still hold what an earlier picture needed.
 TEST(FamilyPictures, PaddingReachesTheLargestSizes) {
-    for (const auto& [width, height] : {std::pair{2048, 16}, {16, 2048}}) {
+    for (const auto& [width, height, pictures] : {std::tuple{2048, 16, 5}, {16, 2048, 5}, {2048, 2048, 3}}) {
         Stream stream(width, height);
         Random random;
-        for (const int type : {0, 1, 1, 1, 1}) {
-            ASSERT_TRUE(stream.plays(randomPicture(random, type, stream.writer.macroblockCount()))) << width;
+        for (int index = 0; index < pictures; ++index) {
+            const int type = index == 0 ? 0 : 1;
+            ASSERT_TRUE(stream.plays(randomPicture(random, type, stream.writer.macroblockCount())))
+                << width << "x" << height << ", picture " << index;
         }
     }
 }

@@ -1,7 +1,9 @@
 #include "family311/plain_decoder.h"
 #include "framework/fourcc.h"
 #include "host/program_fixture.h"
+#include "support/drawn_clip.h"
 #include "support/family311_clip.h"
+#include "support/test_decoder.h"
 
 namespace qumo::test {
 namespace {
@@ -25,6 +27,26 @@ TEST_F(Program, PlaysTheOlderFamily) {
     ASSERT_EQ(run("in.avi -o filtered --set postproc=6"), 0);
     EXPECT_EQ(file("filtered").size(), expected.size());
     EXPECT_NE(file("filtered"), expected);
+}
+
+// The clip of `make run`: each picture is the one before, two samples further left, its right edge repeated.
+TEST(DrawnClip, Scrolls) {
+    constexpr int kWidth = 64, kHeight = 48;
+    const Clip clip = family::makeDrawnClip(kWidth, kHeight, 4);
+    TestDecoder decoder(clip.fourCC, kWidth, kHeight);
+    ASSERT_EQ(decoder.decode(clip.chunks[0]), RESULT_OK);
+    Bytes before = decoder.picture;
+    for (size_t index = 1; index < clip.chunks.size(); ++index) {
+        ASSERT_EQ(decoder.decode(clip.chunks[index]), RESULT_OK);
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* row = &before[y * kWidth];
+            for (int x = 0; x < kWidth; ++x) {
+                ASSERT_EQ(decoder.picture[y * kWidth + x], row[std::min(x + 2, kWidth - 1)]) << x << ", " << y;
+            }
+        }
+        before = decoder.picture;
+    }
+    EXPECT_LT(before[0] + 100, before[(kHeight - 1) * kWidth]) << "the luma grows downwards";
 }
 
 }  // namespace

@@ -4,13 +4,29 @@
 #include <cstring>
 #include <new>
 
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(start, size) static_cast<void>(0)
+#define ASAN_UNPOISON_MEMORY_REGION(start, size) static_cast<void>(0)
+#endif
+
 namespace qumo::test {
 
 void* Trial::allocate(size_t size, size_t misalign) {
     static constexpr std::align_val_t kAlignment{16};
     auto* block = static_cast<uint8_t*>(operator new(misalign + size, kAlignment));
     std::memset(block, 0, misalign + size);
-    arrays_.push_back({{block, [](uint8_t* held) { operator delete(held, kAlignment); }}, block, misalign + size});
+    // Reads before the array are faults too. The sanitizer marks memory in granules of 8 bytes, so it can guard only
+    // the whole granules in front.
+    constexpr size_t kGranule = 8;
+    const size_t guarded = misalign / kGranule * kGranule;
+    ASAN_POISON_MEMORY_REGION(block, guarded);
+    const auto release = [guarded](uint8_t* held) {
+        ASAN_UNPOISON_MEMORY_REGION(held, guarded);
+        operator delete(held, kAlignment);
+    };
+    arrays_.push_back({{block, release}, block + misalign, size});
     return block + misalign;
 }
 

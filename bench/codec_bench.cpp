@@ -1,0 +1,157 @@
+// Times whole clips through the public entry: pictures a second for each codec, output format and postprocessing
+// level, and the time per macroblock from 176x144 to 1920x1080. The clips are the project's own: the older family's
+// writer makes them, and the library's converter turns them into QM51 and MPEG-4. Their content is random, which
+// costs more than a film of the same size.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/fourcc.h"
+#include "picture_format.h"
+#include "qumo/decoder.h"
+#include "support/family311_clip.h"
+#include "support/qm51_clip.h"
+
+namespace qumo::test {
+namespace {
+
+constexpr int kPictureCount = 12;
+
+struct Size {
+    int width;
+    int height;
+};
+
+constexpr Size kSizes[] = {{176, 144}, {352, 288}, {720, 576}, {1280, 720}, {1920, 1080}};
+constexpr Size kFormatSize = {720, 576};
+
+Clip toMpeg4(const Clip& qm51) {
+    converter::StreamParams params{.frameWidth = qm51.width, .frameHeight = qm51.height};
+    Clip converted{fourCC("QM50"), qm51.width, qm51.height, {}};
+    for (const Bytes& chunk : qm51.chunks) {
+        ConvertedChunk result = convertChunk(params, chunk, converter::TRANSCODE_QM51_TO_MP4);
+        if (result.result != RESULT_OK) throw std::runtime_error("a QM51 chunk cannot be converted to MPEG-4");
+        converted.chunks.push_back(std::move(result.bytes));
+    }
+    return converted;
+}
+
+// Raw planar pictures: every chunk is one YV12 picture of random samples.
+Clip rawClip(Size size) {
+    Random random(7);
+    Clip clip{fourCC("YV12"), size.width, size.height, {}};
+    const size_t bytes = static_cast<size_t>(size.width) * size.height * 3 / 2;
+    for (int i = 0; i < kPictureCount; ++i) {
+        Bytes& chunk = clip.chunks.emplace_back(bytes);
+        for (uint8_t& sample : chunk) sample = static_cast<uint8_t>(random.between(0, 255));
+    }
+    return clip;
+}
+
+// Made once for each codec and size.
+const Clip& clipOf(const std::string& codec, Size size) {
+    static std::map<std::tuple<std::string, int, int>, Clip> clips;
+    const auto key = std::make_tuple(codec, size.width, size.height);
+    if (const auto found = clips.find(key); found != clips.end()) return found->second;
+    Clip clip;
+    if (codec == "YV12") {
+        clip = rawClip(size);
+    } else {
+        clip = family::makeClip(size.width, size.height, kPictureCount, 1, kPictureCount / 2);
+        if (codec != "QUM3") clip = toQm51(clip);
+        if (codec == "QM50") clip = toMpeg4(clip);
+    }
+    return clips.emplace(key, std::move(clip)).first->second;
+}
+
+// Decodes the clip over and over into one buffer, as a player would.
+void decodeClip(benchmark::State& state, const std::string& codec, Size size, const std::string& formatName,
+                int postprocLevel) {
+    const host::PictureFormat& format = *host::findPictureFormat(formatName);
+    const Clip& clip = clipOf(codec, size);
+    Bytes output(format.pictureSize(size.width, size.height));
+
+    const DecoderEntry entry = selectDecoderEntry(clip.fourCC);
+    DecoderInitRecord init{};
+    init.format = {format.compression, format.bitCount, size.width, size.height};
+    init.bottomUp = format.isRgb();
+    init.inputFourCC = clip.fourCC;
+    init.frameWidth = size.width;
+    init.frameHeight = size.height;
+    void* handle = nullptr;
+    if (entry == nullptr || entry(nullptr, OP_INIT, &handle, &init) != RESULT_OK) {
+        state.SkipWithError("the decoder does not start");
+        return;
+    }
+    int32_t level = postprocLevel;
+    int32_t option = OPTION_POSTPROC_LEVEL;
+    entry(handle, OP_SET_OPTION, &level, &option);
+
+    int64_t pictures = 0;
+    for (auto _ : state) {
+        for (const Bytes& chunk : clip.chunks) {
+            DecoderFrameRecord frame{};
+            frame.input = chunk.data();
+            frame.inputLength = static_cast<int32_t>(chunk.size());
+            frame.output = output.data();
+            frame.keepInput = 1;
+            FrameInfoRecord info{};
+            if (entry(handle, OP_DECODE, &frame, &info) != RESULT_OK) {
+                state.SkipWithError("a chunk was refused");
+                break;
+            }
+        }
+        pictures += static_cast<int64_t>(clip.chunks.size());
+    }
+    entry(handle, OP_RELEASE, nullptr, nullptr);
+
+    const int macroblockCount = (size.width + 15) / 16 * ((size.height + 15) / 16);
+    const auto macroblocks = static_cast<double>(macroblockCount);
+    state.counters["pictures/s"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
+    state.counters["s/macroblock"] = benchmark::Counter(static_cast<double>(pictures) * macroblocks,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::string sizeName(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+void registerClips() {
+    const std::vector<std::string> codecs = {"QM50", "QM51", "QUM3", "YV12"};
+    const auto add = [](const std::string& name, auto... arguments) {
+        benchmark::RegisterBenchmark(name.c_str(), decodeClip, arguments...)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3)
+            ->UseRealTime();
+    };
+    for (const std::string& codec : codecs) {
+        for (const Size size : kSizes) add("size/" + codec + "/" + sizeName(size), codec, size, "I420", 0);
+    }
+    for (const std::string& codec : codecs) {
+        for (const char* format : {"I420", "YV12", "YUY2", "UYVY", "RGB32", "RGB24", "RGB555", "RGB565"}) {
+            add("format/" + codec + "/" + format, codec, kFormatSize, std::string(format), 0);
+        }
+    }
+    // The raw entry has no postprocessing.
+    for (const char* codec : {"QM50", "QM51", "QUM3"}) {
+        for (int level = 0; level <= 6; ++level) {
+            add(std::string("postproc/") + codec + "/" + std::to_string(level), std::string(codec), kFormatSize,
+                std::string("I420"), level);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qumo::test
+
+int main(int argc, char** argv) {
+    qumo::test::registerClips();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
