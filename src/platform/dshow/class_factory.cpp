@@ -1,7 +1,5 @@
 #include "platform/dshow/class_factory.h"
 
-HINSTANCE g_hInst = nullptr;
-
 std::atomic<int> CClassFactory::m_cLocked{0};
 
 CClassFactory::CClassFactory(const CFactoryTemplate* factoryTemplate)
