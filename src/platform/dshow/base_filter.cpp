@@ -1,6 +1,8 @@
 #include "platform/dshow/base_filter.h"
 
+#include <cstring>
 #include <cwchar>
+#include <new>
 
 CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId)
     : CUnknown(name, outer), m_clsid(classId), m_pLock(lock) {}

@@ -1,5 +1,7 @@
 #include "platform/dshow/class_factory.h"
 
+#include <new>
+
 std::atomic<int> CClassFactory::m_cLocked{0};
 
 CClassFactory::CClassFactory(const CFactoryTemplate* factoryTemplate)

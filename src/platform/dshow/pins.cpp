@@ -1,6 +1,8 @@
 #include "platform/dshow/pins.h"
 
+#include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "platform/dshow/base_filter.h"
 

@@ -18,6 +18,22 @@ LSTATUS setText(HKEY key, LPCWSTR name, LPCWSTR text) {
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
 }
 
+// Deletes a key with everything below it, with the calls that every version of Windows has.
+LSTATUS deleteTree(HKEY parent, LPCWSTR path) {
+    HKEY key = nullptr;
+    LSTATUS status = RegOpenKeyExW(parent, path, 0, KEY_ALL_ACCESS, &key);
+    if (status != ERROR_SUCCESS) return status;
+    for (;;) {
+        WCHAR child[256];
+        DWORD length = 256;
+        if (RegEnumKeyExW(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        status = deleteTree(key, child);
+        if (status != ERROR_SUCCESS) break;
+    }
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? RegDeleteKeyW(parent, path) : status;
+}
+
 HRESULT registerFilters(IFilterMapper2* mapper, BOOL registering) {
     for (int i = 0; i < g_cTemplates; ++i) {
         const AMOVIESETUP_FILTER* setup = g_Templates[i].m_pAMovieSetup_Filter;
@@ -61,7 +77,7 @@ STDAPI AMovieSetupRegisterServer(CLSID classId, LPCWSTR description, LPCWSTR mod
 }
 
 STDAPI AMovieSetupUnregisterServer(CLSID classId) {
-    const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, classKey(classId).c_str());
+    const LSTATUS status = deleteTree(HKEY_CLASSES_ROOT, classKey(classId).c_str());
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? S_OK : SELFREG_E_CLASS;
 }
 
