@@ -25,6 +25,13 @@ using LPCTSTR = const char*;
 #define TEXT(text) text
 #endif
 
+// Interfaces that objects of one module hand to another.
+#ifdef _WIN32
+#define QUMO_INTERFACE_VISIBILITY
+#else
+#define QUMO_INTERFACE_VISIBILITY QUMO_WINAPI_EXPORT
+#endif
+
 #ifndef NAME
 #define NAME(text) TEXT(text)
 #endif

@@ -46,8 +46,8 @@ HRESULT FilterGraph::connect(IPin* output, IPin* input, const AM_MEDIA_TYPE* typ
 
 HRESULT FilterGraph::pause() {
     HRESULT result = S_OK;
-    for (auto filter = filters_.rbegin(); filter != filters_.rend(); ++filter) {
-        const HRESULT hr = (*filter)->Pause();
+    for (size_t i = filters_.size(); i-- > 0;) {
+        const HRESULT hr = filters_[i]->Pause();
         if (FAILED(hr) && SUCCEEDED(result)) result = hr;
     }
     return result;
@@ -55,8 +55,8 @@ HRESULT FilterGraph::pause() {
 
 HRESULT FilterGraph::run(REFERENCE_TIME start) {
     HRESULT result = S_OK;
-    for (auto filter = filters_.rbegin(); filter != filters_.rend(); ++filter) {
-        const HRESULT hr = (*filter)->Run(start);
+    for (size_t i = filters_.size(); i-- > 0;) {
+        const HRESULT hr = filters_[i]->Run(start);
         if (FAILED(hr) && SUCCEEDED(result)) result = hr;
     }
     return result;
@@ -64,8 +64,8 @@ HRESULT FilterGraph::run(REFERENCE_TIME start) {
 
 HRESULT FilterGraph::stop() {
     HRESULT result = S_OK;
-    for (auto filter = filters_.rbegin(); filter != filters_.rend(); ++filter) {
-        const HRESULT hr = (*filter)->Stop();
+    for (size_t i = filters_.size(); i-- > 0;) {
+        const HRESULT hr = filters_[i]->Stop();
         if (FAILED(hr) && SUCCEEDED(result)) result = hr;
     }
     return result;
