@@ -2,7 +2,9 @@
 // stream's notifications, type changes in both directions and quality control.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "pass_through.h"
 #include "platform/dshow/graph/filter_graph.h"
@@ -268,6 +270,32 @@ TEST_F(GraphTest, AFlushForgetsTheLateness) {
     source->endFlush();
     ASSERT_EQ(source->push(chunk(2, 0, false)), S_OK);
     EXPECT_EQ(sink->samples().size(), 9u);
+}
+
+}  // namespace
+}  // namespace qumo::test
+
+namespace qumo::test {
+namespace {
+
+// The streaming thread pushes while the renderer's thread reports lateness and the application reads what arrived.
+TEST_F(GraphTest, StreamingRunsBesideQualityMessagesAndReaders) {
+    connect();
+    ASSERT_EQ(graph->run(), S_OK);
+    std::atomic<bool> done{false};
+    std::thread streaming([&] {
+        for (int i = 0; i < 400; ++i) source->push(chunk(1, i * 400000LL, i % 8 == 0));
+        done = true;
+    });
+    size_t seen = 0;
+    for (int i = 0; !done; ++i) {
+        sink->sendQuality(i % 2 ? 10000000 : -1);
+        seen = sink->samples().size();
+    }
+    streaming.join();
+    EXPECT_GE(sink->samples().size(), seen);
+    EXPECT_GE(sink->samples().size(), 50u);  // every key frame at least
+    EXPECT_EQ(graph->stop(), S_OK);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // up to the next sync point, where decoding resumes. The first picture after a drop is marked as a discontinuity.
 #pragma once
 
+#include <atomic>
+
 #include "platform/dshow/transform_filter.h"
 #include "platform/dshow/windows_types.h"
 
