@@ -38,19 +38,8 @@ HRESULT registerFilters(IFilterMapper2* mapper, BOOL registering) {
     for (int i = 0; i < g_cTemplates; ++i) {
         const AMOVIESETUP_FILTER* setup = g_Templates[i].m_pAMovieSetup_Filter;
         if (!setup) continue;
-        if (registering) {
-            REGFILTER2 registration{};
-            registration.dwVersion = 1;
-            registration.dwMerit = setup->dwMerit;
-            registration.cPins = setup->nPins;
-            registration.rgPins = setup->lpPin;
-            const HRESULT hr = mapper->RegisterFilter(*setup->clsID, setup->strName, nullptr,
-                                                      &CLSID_LegacyAmFilterCategory, nullptr, &registration);
-            if (FAILED(hr)) return hr;
-        } else {
-            // A filter that was never registered is no failure of its removal.
-            mapper->UnregisterFilter(&CLSID_LegacyAmFilterCategory, nullptr, *setup->clsID);
-        }
+        const HRESULT hr = AMovieSetupRegisterFilter2(setup, mapper, registering);
+        if (FAILED(hr)) return hr;
     }
     return S_OK;
 }

@@ -44,31 +44,27 @@ HRESULT FilterGraph::connect(IPin* output, IPin* input, const AM_MEDIA_TYPE* typ
     return ConnectDirect(output, input, type);
 }
 
-HRESULT FilterGraph::pause() {
+// The most downstream filter first, so that no filter delivers to one that is not yet ready or already stopped.
+template <class Change>
+HRESULT FilterGraph::changeState(Change change) {
     HRESULT result = S_OK;
     for (size_t i = filters_.size(); i-- > 0;) {
-        const HRESULT hr = filters_[i]->Pause();
+        const HRESULT hr = change(filters_[i]);
         if (FAILED(hr) && SUCCEEDED(result)) result = hr;
     }
     return result;
+}
+
+HRESULT FilterGraph::pause() {
+    return changeState([](IBaseFilter* filter) { return filter->Pause(); });
 }
 
 HRESULT FilterGraph::run(REFERENCE_TIME start) {
-    HRESULT result = S_OK;
-    for (size_t i = filters_.size(); i-- > 0;) {
-        const HRESULT hr = filters_[i]->Run(start);
-        if (FAILED(hr) && SUCCEEDED(result)) result = hr;
-    }
-    return result;
+    return changeState([start](IBaseFilter* filter) { return filter->Run(start); });
 }
 
 HRESULT FilterGraph::stop() {
-    HRESULT result = S_OK;
-    for (size_t i = filters_.size(); i-- > 0;) {
-        const HRESULT hr = filters_[i]->Stop();
-        if (FAILED(hr) && SUCCEEDED(result)) result = hr;
-    }
-    return result;
+    return changeState([](IBaseFilter* filter) { return filter->Stop(); });
 }
 
 std::vector<GraphEvent> FilterGraph::events() {

@@ -48,6 +48,9 @@ public:
     STDMETHODIMP Notify(long code, LONG_PTR param1, LONG_PTR param2) override;
 
 private:
+    template <class Change>
+    HRESULT changeState(Change change);
+
     std::vector<IBaseFilter*> filters_;
     std::mutex eventsMutex_;
     std::vector<GraphEvent> events_;
