@@ -343,19 +343,6 @@ struct REGFILTER2 {
     const REGFILTERPINS2* rgPins2;
 };
 
-using AMOVIESETUP_MEDIATYPE = REGPINTYPES;
-using AMOVIESETUP_PIN = REGFILTERPINS;
-using LPAMOVIESETUP_MEDIATYPE = REGPINTYPES*;
-using LPAMOVIESETUP_PIN = REGFILTERPINS*;
-struct AMOVIESETUP_FILTER {
-    const CLSID* clsID;
-    const WCHAR* strName;
-    DWORD dwMerit;
-    UINT nPins;
-    const AMOVIESETUP_PIN* lpPin;
-};
-using LPAMOVIESETUP_FILTER = AMOVIESETUP_FILTER*;
-
 struct QUMO_WINAPI_EXPORT IFilterMapper2 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateCategory(REFCLSID category, DWORD merit, LPCWSTR description) = 0;
     virtual HRESULT STDMETHODCALLTYPE UnregisterFilter(const CLSID* category, LPCOLESTR instance, REFCLSID filter) = 0;
