@@ -69,7 +69,7 @@ void CMediaType::SetSampleSize(ULONG size) {
 void CMediaType::SetVariableSize() { bFixedSizeSamples = FALSE; }
 
 BOOL CMediaType::SetFormat(const BYTE* format, ULONG length) {
-    if (!AllocFormatBuffer(length)) return FALSE;
+    if ((!format && length) || !AllocFormatBuffer(length)) return FALSE;
     if (length) std::memcpy(pbFormat, format, length);
     return TRUE;
 }
