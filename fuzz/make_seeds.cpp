@@ -13,6 +13,7 @@
 #include "script.h"
 #include "support/clip.h"
 #include "support/family311_clip.h"
+#include "support/h264_writer.h"
 #include "support/random.h"
 
 namespace qumo::fuzz {
@@ -97,6 +98,7 @@ void addWrittenClips(Seeds& seeds) {
         const Clip older = test::family::makeClip(width, height, kPicturesInAClip, width);
         seeds.addClip("family311", older);
         seeds.add("avi", test::toAvi(older));
+        seeds.addClip("h264", test::avc::makeClip((width + 15) / 16, (height + 15) / 16, kPicturesInAClip));
     }
 }
 

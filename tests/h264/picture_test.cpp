@@ -56,6 +56,17 @@ TEST(AvcPicture, SkippedMacroblocksCopyTheLastPicture) {
     }
 }
 
+// Every kind of macroblock that the writer knows, in slices with different filter settings.
+TEST(AvcPicture, AClipOfEveryKindDecodes) {
+    const Clip clip = makeClip(3, 2, 6);
+    TestDecoder decoder(kCodec, clip.width, clip.height);
+    for (const Bytes& chunk : clip.chunks) {
+        ASSERT_EQ(decoder.decode(chunk), RESULT_OK);
+        EXPECT_EQ(decoder.frame.decoded, 1);
+        EXPECT_EQ(decoder.frame.inputLength, 0);
+    }
+}
+
 TEST(AvcPicture, APictureLargerThanDeclaredIsCut) {
     Stream stream;
     stream.sps.widthMbs = 2;

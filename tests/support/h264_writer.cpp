@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "framework/fourcc.h"
+
 namespace qumo::test::avc {
 namespace {
 
@@ -269,6 +271,51 @@ Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+Clip makeClip(int widthMbs, int heightMbs, int pictures) {
+    SpsFields sps;
+    sps.widthMbs = widthMbs;
+    sps.heightMbs = heightMbs;
+    sps.numRefFrames = 2;
+    PpsFields pps;
+    pps.numRefIdxActive = 2;
+    const int count = widthMbs * heightMbs;
+    Clip clip{fourCC("QAVC"), 16 * widthMbs, 16 * heightMbs, {}};
+    for (int picture = 0; picture < pictures; ++picture) {
+        Bytes chunk = picture == 0 ? concat({sequenceParameterSet(sps), pictureParameterSet(pps)}) : Bytes{};
+        for (const int half : {0, 1}) {
+            SliceFields fields;
+            fields.firstMb = half * count / 2;
+            fields.kind = picture == 0 ? SliceKind::I : SliceKind::P;
+            fields.idr = picture == 0;
+            fields.frameNum = picture % 16;
+            fields.qpDelta = 6 * half + picture % 5 - 2;
+            fields.filterIdc = (picture + half) % 3;
+            fields.alphaOffsetDiv2 = picture % 7 - 3;
+            SliceWriter writer(sps, pps, fields);
+            for (int mb = fields.firstMb; mb < (half + 1) * count / 2; ++mb) {
+                PcmSamples samples;
+                for (size_t i = 0; i < samples.luma.size(); ++i) samples.luma[i] = static_cast<uint8_t>(mb * 37 + i);
+                samples.cb.fill(static_cast<uint8_t>(40 * picture));
+                samples.cr.fill(static_cast<uint8_t>(255 - 40 * picture));
+                const int kind = (mb + picture) % 4;
+                if (kind == 0) {
+                    writer.pcm(samples);
+                } else if (picture == 0 || kind == 1) {
+                    writer.intra16x16(2, 0);
+                } else if (kind == 2) {
+                    writer.skip();
+                } else {
+                    writer.inter16x16(picture > 1 ? mb % 2 : 0, mb % 9 - 4, picture % 5 - 2);
+                }
+            }
+            const Bytes slice = writer.finish();
+            chunk.insert(chunk.end(), slice.begin(), slice.end());
+        }
+        clip.chunks.push_back(chunk);
+    }
+    return clip;
 }
 
 }  // namespace qumo::test::avc

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/bit_writer.h"
+#include "support/clip.h"
 
 namespace qumo::test::avc {
 
@@ -129,7 +130,10 @@ private:
     std::vector<int> totalCoeff_;  // of each macroblock's blocks: 16 for I_PCM, else 0; -1 outside this slice
 };
 
-// Parameter sets and an IDR picture in one chunk.
 Bytes concat(std::initializer_list<Bytes> parts);
+
+// An IDR picture with the parameter sets, then P pictures; every kind of macroblock above, two slices a picture,
+// each with other loop filter settings.
+Clip makeClip(int widthMbs, int heightMbs, int pictures);
 
 }  // namespace qumo::test::avc
