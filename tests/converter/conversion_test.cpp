@@ -52,5 +52,28 @@ INSTANTIATE_TEST_SUITE_P(Converter, SharedStream,
                                          "mpeg4/packed-b-720x528.avi", "mpeg4-tools/gmc-1-points.avi",
                                          "mpeg4-tools/gmc-3-points.avi"));
 
+// What QM51 cannot carry, mode 1 refuses in place of writing another stream.
+class UncarriedTool : public testing::TestWithParam<const char*> {};
+
+TEST_P(UncarriedTool, IsRefusedWithResult3) {
+    REQUIRE_SHARED_STREAMS();
+    const Clip clip = readAvi(sharedStreams() / GetParam());
+    converter::StreamParams params{.frameWidth = clip.width, .frameHeight = clip.height};
+    int refused = 0;
+    for (const Bytes& chunk : clip.chunks) {
+        const ConvertedChunk converted = convertChunk(params, chunk, converter::TRANSCODE_MP4_TO_QM51);
+        ASSERT_TRUE(converted.result == RESULT_OK || converted.result == RESULT_INVALID);
+        if (converted.result == RESULT_INVALID) {
+            ++refused;
+            EXPECT_EQ(converted.length, 0U);
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, UncarriedTool,
+                         testing::Values("mpeg4-tools/interlaced-p.avi", "mpeg4-tools/partitioned.avi",
+                                         "mpeg4/packets-dquant-176x144.avi", "mpeg4-tools/dc-threshold.avi"));
+
 }  // namespace
 }  // namespace qumo::test
