@@ -37,28 +37,30 @@ StreamParams paramsOf(const Clip& clip) { return {.frameWidth = clip.width, .fra
 // place of the older family's, which rounds a few samples otherwise, and those differences drift until the next I
 // picture.
 TEST(Qm51FromOlderFamily, IPicturesEqualTheOlderDecodersAndPPicturesNearlySo) {
-    const Clip older = family::makeClip(96, 80, 12);
-    const Bytes expected = play(older, older.fourCC);
-    const Bytes converted = play(toQm51(older), kCodec);
-    ASSERT_EQ(converted.size(), expected.size());
-    const size_t pictureSize = 96 * 80 * 3 / 2;
-    for (size_t picture = 0; picture < older.chunks.size(); ++picture) {
-        SCOPED_TRACE(picture);
-        const auto begin = expected.begin() + picture * pictureSize;
-        const auto other = converted.begin() + picture * pictureSize;
-        if (picture % 6 == 0) {
-            EXPECT_TRUE(std::equal(begin, begin + pictureSize, other));
-            continue;
+    for (const uint64_t seed : {1, 2, 3, 4}) {
+        const Clip older = family::makeClip(96, 80, 12, seed);
+        const Bytes expected = play(older, older.fourCC);
+        const Bytes converted = play(toQm51(older), kCodec);
+        ASSERT_EQ(converted.size(), expected.size());
+        const size_t pictureSize = 96 * 80 * 3 / 2;
+        for (size_t picture = 0; picture < older.chunks.size(); ++picture) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", picture " << picture);
+            const auto begin = expected.begin() + picture * pictureSize;
+            const auto other = converted.begin() + picture * pictureSize;
+            if (picture % 6 == 0) {
+                EXPECT_TRUE(std::equal(begin, begin + pictureSize, other));
+                continue;
+            }
+            size_t differing = 0;
+            int largest = 0;
+            for (size_t i = 0; i < pictureSize; ++i) {
+                const int difference = std::abs(begin[i] - other[i]);
+                differing += difference != 0;
+                largest = std::max(largest, difference);
+            }
+            EXPECT_LE(largest, 3);
+            EXPECT_LT(differing, pictureSize / 32);
         }
-        size_t differing = 0;
-        int largest = 0;
-        for (size_t i = 0; i < pictureSize; ++i) {
-            const int difference = std::abs(begin[i] - other[i]);
-            differing += difference != 0;
-            largest = std::max(largest, difference);
-        }
-        EXPECT_LE(largest, 4);
-        EXPECT_LT(differing, pictureSize / 20);
     }
 }
 
