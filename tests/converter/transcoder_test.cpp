@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "converter/readers/stream_parser.h"
+#include "converter/writers/stream_writer.h"
 #include "framework/fourcc.h"
 #include "support/family311_clip.h"
 #include "support/qm51_clip.h"
@@ -111,6 +113,49 @@ TEST(Qm51Transcoder, AChunkWithoutAUsableVopHeaderPassesUnchanged) {
         const ConvertedChunk converted = convertChunk(params, chunk, TRANSCODE_QM51_TO_MP4);
         EXPECT_EQ(converted.result, RESULT_OK);
         EXPECT_EQ(converted.bytes, chunk);
+    }
+}
+
+// Rewrites the macroblocks of a QM51 P picture as four-vector macroblocks with no coefficients, whose quantiser
+// changes by `dquant`. `params` has seen the layer header.
+Bytes fourVectorPicture(const Bytes& qm51, StreamParams params, int dquant) {
+    using namespace converter;
+    StreamBitReader reader(qm51.data(), qm51.size());
+    FrameHeader header;
+    const Owned<StreamParser> parser = createQM51Parser();
+    EXPECT_EQ(parser->ReadHeader(reader, params, header), RESULT_OK);
+    EXPECT_EQ(header.vopCodingType, VopType::P);
+    EXPECT_TRUE(header.vopCoded);
+
+    Bytes bytes(qm51.size() + 4096);
+    StreamBitWriter output(bytes);
+    const size_t headerBits = reader.position();
+    StreamBitReader copy(qm51.data(), qm51.size());
+    for (size_t bit = 0; bit < headerBits; ++bit) output.PutFlag(copy.getFlag());
+
+    const Owned<StreamWriter> writer = createQM51Writer();
+    EXPECT_TRUE(writer->BeginFrame(params, header));
+    MacroblockRecord record;
+    record.mbType = MbType::Inter4V;
+    record.dquant = dquant;
+    record.mvd = {MotionVector{2, 0}, {0, 2}, {-2, 0}, {0, -2}};
+    for (int y = 0; y < params.mbRows(); ++y) {
+        for (int x = 0; x < params.mbColumns(); ++x) EXPECT_TRUE(writer->WriteMacroblock(output, x, y, record));
+    }
+    EXPECT_TRUE(writer->EndFrame(output));
+    bytes.resize(output.BytesWritten());
+    return bytes;
+}
+
+TEST(Qm51Transcoder, AQuantiserChangeOnAFourVectorMacroblockIsRefused) {
+    const Clip older = family::makeClip(64, 48, 2);
+    const Clip qm51 = toQm51(older);
+    for (const int dquant : {0, 1, -2}) {
+        StreamParams params = paramsOf(older);
+        ASSERT_EQ(convertChunk(params, qm51.chunks[0], TRANSCODE_QM51_TO_MP4).result, RESULT_OK);
+        const Bytes picture = fourVectorPicture(qm51.chunks[1], params, dquant);
+        EXPECT_EQ(convertChunk(params, picture, TRANSCODE_QM51_TO_MP4).result,
+                  dquant == 0 ? RESULT_OK : RESULT_INVALID);
     }
 }
 
