@@ -207,5 +207,50 @@ TEST(AvcRefusals, ToolsThisDecoderLacksGetResult4AndTheHandleGoesOn) {
     }
 }
 
+// Each puts a count, index or value beyond its range into otherwise valid headers.
+struct Malformed {
+    const char* field;
+    std::function<void(Stream&, SliceFields&)> apply;
+    bool beginsPicture = false;  // whose macroblocks then all come from the last picture
+};
+
+const Malformed kMalformed[] = {
+    {"log2_max_frame_num", [](Stream& s, SliceFields&) { s.sps.frameNumBits = 17; }},
+    {"log2_max_pic_order_cnt_lsb",
+     [](Stream& s, SliceFields&) {
+         s.sps.orderCountType = 0;
+         s.sps.orderCountLsbBits = 17;
+     }},
+    {"pic_order_cnt_type", [](Stream& s, SliceFields&) { s.sps.orderCountType = 3; }},
+    {"num_ref_frames", [](Stream& s, SliceFields&) { s.sps.numRefFrames = 17; }},
+    {"seq_parameter_set_id", [](Stream& s, SliceFields&) { s.sps.id = s.pps.spsId = 32; }},
+    {"pic_parameter_set_id", [](Stream& s, SliceFields& f) { s.pps.id = f.ppsId = 256; }},
+    {"num_ref_idx_active", [](Stream& s, SliceFields&) { s.pps.numRefIdxActive = 33; }},
+    {"pic_init_qp", [](Stream& s, SliceFields&) { s.pps.initialQp = 52; }},
+    {"chroma_qp_index_offset", [](Stream& s, SliceFields&) { s.pps.chromaQpIndexOffset = 13; }},
+    {"slice_qp_delta", [](Stream&, SliceFields& f) { f.qpDelta = -27; }},
+    {"slice_alpha_c0_offset_div2", [](Stream&, SliceFields& f) { f.alphaOffsetDiv2 = 7; }},
+    {"disable_deblocking_filter_idc", [](Stream&, SliceFields& f) { f.filterIdc = 3; }},
+    {"first_mb_in_slice", [](Stream&, SliceFields& f) { f.firstMb = 1 << 20; }, true},
+};
+
+TEST(AvcMalformedHeaders, CostOnlyThemselves) {
+    for (const Malformed& malformed : kMalformed) {
+        SCOPED_TRACE(malformed.field);
+        Stream stream;
+        SliceFields fields;
+        malformed.apply(stream, fields);
+        TestDecoder decoder(kCodec, 16, 16);
+        EXPECT_EQ(decoder.decode(concat({stream.headers(), stream.slice(fields).pcm(PcmSamples::flat(9, 9)).finish()})),
+                  RESULT_OK);
+        EXPECT_EQ(decoder.frame.decoded, malformed.beginsPicture ? 1 : 0);
+
+        Stream plain;
+        ASSERT_EQ(decoder.decode(concat({plain.headers(), plain.flatPicture(90, 0, 1)})), RESULT_OK);
+        EXPECT_EQ(decoder.frame.decoded, 1);
+        EXPECT_EQ(decoder.picture[0], 90);
+    }
+}
+
 }  // namespace
 }  // namespace qumo::test::avc
