@@ -63,11 +63,16 @@ TEST(AvcNalUnit, PcmSamplesSurviveDoubleEscapes) {
     expected.insert(expected.end(), samples.cr.begin(), samples.cr.end());
     for (const int keepInput : {0, 1}) {
         TestDecoder decoder(kCodec, 16, 16);
-        DecoderFrameRecord flags{};
-        flags.keepInput = keepInput;
-        ASSERT_EQ(decoder.decode(chunk, flags), RESULT_OK);
-        EXPECT_EQ(decoder.frame.decoded, 1);
+        Bytes input = chunk;
+        DecoderFrameRecord frame{};
+        frame.input = input.data();
+        frame.inputLength = static_cast<int32_t>(input.size());
+        frame.output = decoder.picture.data();
+        frame.keepInput = keepInput;
+        ASSERT_EQ(decoder.call(OP_DECODE, &frame), RESULT_OK);
+        EXPECT_EQ(frame.decoded, 1);
         EXPECT_EQ(decoder.picture, expected);
+        EXPECT_EQ(input == chunk, keepInput != 0);  // unescaped in place unless asked not to
     }
 }
 
