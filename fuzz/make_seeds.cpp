@@ -14,6 +14,7 @@
 #include "support/clip.h"
 #include "support/family311_clip.h"
 #include "support/h264_writer.h"
+#include "support/qm51_clip.h"
 #include "support/random.h"
 
 namespace qumo::fuzz {
@@ -98,6 +99,7 @@ void addWrittenClips(Seeds& seeds) {
         const Clip older = test::family::makeClip(width, height, kPicturesInAClip, width);
         seeds.addClip("family311", older);
         seeds.add("avi", test::toAvi(older));
+        if (width > 16) seeds.addClip("qm51", test::toQm51(older));  // QM51 needs two macroblock columns
         seeds.addClip("h264", test::avc::makeClip((width + 15) / 16, (height + 15) / 16, kPicturesInAClip));
     }
 }
