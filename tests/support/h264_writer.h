@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "support/bit_writer.h"
@@ -130,6 +131,7 @@ private:
     std::vector<int> totalCoeff_;  // of each macroblock's blocks: 16 for I_PCM, else 0; -1 outside this slice
 };
 
+// The parts one after the other, as a chunk holds them.
 Bytes concat(std::initializer_list<Bytes> parts);
 
 // An IDR picture with the parameter sets, then P pictures; every kind of macroblock above, two slices a picture,
