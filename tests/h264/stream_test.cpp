@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "avc_stream.h"
+#include "framework/memory.h"
 #include "h264/nal_unit.h"
 
 namespace qumo::test::avc {
@@ -20,6 +21,32 @@ Bytes unescaped(const Bytes& escaped) {
 
 bool contains(const Bytes& haystack, const Bytes& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+TEST(AvcEntry, AnswersItsOperationsAndReturnsAllItTook) {
+    const DecoderEntry entry = selectDecoderEntry(kCodec);
+    for (const DecoderOp op : {OP_RELEASE, OP_GET_INFO, OP_DECODE, OP_SET_OPTION}) {
+        EXPECT_EQ(entry(nullptr, op, nullptr, nullptr), RESULT_INVALID);
+    }
+    {
+        const TestDecoder refused(kCodec, {fourCC("NONE"), 16, 16, 16});
+        EXPECT_EQ(refused.initResult(), RESULT_OUT_OF_MEMORY);
+        EXPECT_EQ(refused.handle(), nullptr);
+    }
+    {
+        Stream stream;
+        stream.sps.widthMbs = 2;
+        TestDecoder decoder(kCodec, 32, 16);
+        EXPECT_EQ(decoder.set(OPTION_POSTPROC_LEVEL, 6), RESULT_OK);
+        EXPECT_EQ(decoder.call(OP_DECODE), RESULT_INVALID);
+        ASSERT_EQ(decoder.decode(concat({stream.headers(), stream.flatPicture(10)})), RESULT_OK);
+        for (int frameNum = 1; frameNum < 20; ++frameNum) {
+            ASSERT_EQ(decoder.decode(stream.flatPicture(static_cast<uint8_t>(10 + frameNum), frameNum % 16)),
+                      RESULT_OK);
+        }
+        EXPECT_EQ(decoder.picture[0], 29);
+    }
+    EXPECT_EQ(liveBlockCount(), 0);
 }
 
 TEST(AvcNalUnit, RemovesEveryEmulationPreventionByte) {
