@@ -14,7 +14,9 @@
 #include "script.h"
 #include "support/clip.h"
 #include "support/family311_clip.h"
+#include "support/h264_writer.h"
 #include "support/mpeg4_writer.h"
+#include "support/qm51_clip.h"
 #include "support/random.h"
 
 namespace qumo::fuzz {
@@ -99,6 +101,8 @@ void addWrittenClips(Seeds& seeds) {
         const Clip older = test::family::makeClip(width, height, kPicturesInAClip, width);
         seeds.addClip("family311", older);
         seeds.add("avi", test::toAvi(older));
+        if (width > 16) seeds.addClip("qm51", test::toQm51(older));  // QM51 needs two macroblock columns
+        seeds.addClip("h264", test::avc::makeClip((width + 15) / 16, (height + 15) / 16, kPicturesInAClip));
     }
     // I-, P- and B-VOPs, packed and plain, with and without video packets.
     const std::vector<test::mpeg4::Frame> scene = test::mpeg4::drawScene(48, 32, kPicturesInAClip);
