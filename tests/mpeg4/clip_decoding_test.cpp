@@ -32,7 +32,8 @@ TEST_P(ClipDecoding, EveryPictureIsTheEncodersOwn) {
     const EncodedClip encoded = encodeClip(drawScene(c.width, c.height, 10), c.settings);
     expectDecodesAsEncoded(encoded, !c.settings.packed);
 
-    // The clip reaches the paths that it is meant to.
+    // The clip reaches the paths that it is meant to, where it has room for them.
+    if (c.width * c.height < 64 * 48) return;
     if (c.settings.gop > 1) {
         EXPECT_GT(encoded.notCodedMacroblocks, 0);
         EXPECT_GT(encoded.fourVectorMacroblocks, 0);
@@ -48,7 +49,12 @@ INSTANTIATE_TEST_SUITE_P(Clips, ClipDecoding,
                                          Case{"bPacked", 96, 64, {.bVops = 2}},
                                          Case{"bPlain", 96, 64, {.bVops = 1, .packed = false}},
                                          Case{"packets", 96, 64, {.bVops = 2, .packetMacroblocks = 5}},
-                                         Case{"stuffing", 64, 48, {.iVopStuffing = true}}),
+                                         Case{"stuffing", 64, 48, {.iVopStuffing = true}},
+                                         // B-VOPs before an I-VOP predict directly with zero vectors.
+                                         Case{"bAroundIntra", 64, 48, {.bVops = 2, .gop = 6, .packed = false}},
+                                         Case{"packedAroundIntra", 64, 48, {.bVops = 2, .gop = 6}},
+                                         Case{"partialMacroblocks", 50, 38, {.bVops = 1, .packetMacroblocks = 3}},
+                                         Case{"oneMacroblock", 16, 16, {.bVops = 1}}),
                          [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -870,16 +870,23 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
     const int count = static_cast<int>(pictures.size());
     result.clip = {fourCC("QM50"), width, height, {}};
 
-    // The references in display order: every (bVops + 1)th picture, and the last one.
+    // The references in display order: every (bVops + 1)th picture, every gop-th, which is an I-VOP, and the last.
+    // The decoder looks for a packed B-VOP behind P-VOPs only, so a packed stream has none right before an I-VOP.
+    const int gop = std::max(settings.gop, 1);
     std::vector<int> anchors;
-    for (int i = 0; i < count; i += settings.bVops + 1) anchors.push_back(i);
+    for (int i = 0; i < count;) {
+        anchors.push_back(i);
+        const int nextIntra = (i / gop + 1) * gop;
+        int next = i + settings.bVops + 1;
+        if (settings.packed && next >= nextIntra) next = i + 1;
+        i = std::min(next, nextIntra);
+    }
     if (anchors.back() != count - 1) anchors.push_back(count - 1);
 
     VopWriter writer(settings, columns, rows);
     Picture past;
     Picture future;
     ReferenceInfo futureInfo;
-    int lastIntra = 0;
     int rounding = 1;
     int anchorSeconds = 0;  // of the last reference, in decoding order
     int pastSeconds = 0;    // of the one before it
@@ -894,10 +901,12 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
 
     for (size_t k = 0; k < anchors.size(); ++k) {
         const int display = anchors[k];
-        const bool intra = k == 0 || display - lastIntra >= settings.gop;
+        const bool intra = display % gop == 0;
         BitWriter bits;
-        if (k == 0 && settings.layerHeader)
+        // As at any point where a player may start; the decoder also takes the stream's kind from them.
+        if (intra && settings.layerHeader) {
             putLayerHeaders(bits, width, height, settings.packed, settings.packetMacroblocks > 0);
+        }
 
         pastSeconds = anchorSeconds;
         anchorSeconds = display / kTicksPerSecond;
@@ -910,7 +919,6 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         future = alignedCopy(pictures[display], columns, rows);
         const Picture source = future;
         writer.writeReference(bits, source, intra ? nullptr : &past, rounding, future, futureInfo, result);
-        if (intra) lastIntra = display;
 
         const int pastTime = k == 0 ? 0 : anchors[k - 1];
         const int between = k == 0 ? 0 : display - pastTime - 1;

@@ -28,13 +28,13 @@ struct Frame {
 struct EncoderSettings {
     int quantiser = 4;
     int bVops = 0;                  // between two references
-    int gop = 12;                   // at least this many pictures from one I-VOP to the next
+    int gop = 12;                   // every gop-th picture is an I-VOP
     int searchRange = 7;            // in whole samples, at most 15
     bool fourVectors = true;        // may choose 4MV macroblocks
     bool alternateRounding = true;  // vop_rounding_type toggles from P-VOP to P-VOP
     int packetMacroblocks = 0;      // starts a video packet after every so many macroblocks; 0 disables resync markers
     bool iVopStuffing = false;      // MCBPC stuffing before every macroblock of an I-VOP
-    bool layerHeader = true;        // VOS, user data, VO and VOL headers before the first VOP
+    bool layerHeader = true;        // VOS, user data, VO and VOL headers before every I-VOP
     // With B-VOPs: user data marks the stream as packed, a P-VOP shares its chunk with the first B-VOP after it in
     // display order, and a not-coded VOP holds its place, so that every chunk shows the next picture.
     bool packed = true;
