@@ -157,5 +157,32 @@ TEST(Mpeg4Entry, TheLayerHeaderMayComeApart) {
     }
 }
 
+// Flips bits of the layer header, counted from the end of its start code, to ask for tools the decoder refuses.
+TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
+    const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 3), {});
+    const Bytes& first = encoded.clip.chunks[0];
+    const uint8_t layerStartCode[] = {0, 0, 1, 0x20};
+    const auto layer = std::search(first.begin(), first.end(), std::begin(layerStartCode), std::end(layerStartCode));
+    ASSERT_NE(layer, first.end());
+    const size_t layerBit = 8 * static_cast<size_t>(layer - first.begin() + 4);
+
+    struct Refusal {
+        int bit;  // video_object_layer_shape 1 (binary), or not_8_bit
+        int reason;
+    };
+    for (const Refusal refusal : {Refusal{16, UNSUPPORTED_SHAPE}, Refusal{68, UNSUPPORTED_NOT_8_BIT}}) {
+        Bytes chunk = first;
+        const size_t bit = layerBit + refusal.bit;
+        chunk[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
+        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+        EXPECT_NE(decoder.decode(chunk), RESULT_OK);
+        EXPECT_NE(decoder.frameInfo.unsupportedReason & refusal.reason, 0) << "bit " << refusal.bit;
+        for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+            ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+            EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qumo::test::mpeg4
