@@ -38,6 +38,7 @@ TEST_P(ClipDecoding, EveryPictureIsTheEncodersOwn) {
         EXPECT_GT(encoded.notCodedMacroblocks, 0);
         EXPECT_GT(encoded.fourVectorMacroblocks, 0);
         EXPECT_GT(encoded.intraMacroblocksInP, 0);
+        EXPECT_EQ(encoded.acPredictedMacroblocks > 0, c.settings.acPrediction);
     }
     if (c.settings.bVops > 0) {
         for (const int count : encoded.bMacroblocks) EXPECT_GT(count, 0);
@@ -45,7 +46,8 @@ TEST_P(ClipDecoding, EveryPictureIsTheEncodersOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, ClipDecoding,
-                         testing::Values(Case{"intra", 64, 48, {.gop = 1}}, Case{"p", 96, 64, {}},
+                         testing::Values(Case{"intra", 64, 48, {.gop = 1}},
+                                         Case{"noAcPrediction", 64, 48, {.acPrediction = false}}, Case{"p", 96, 64, {}},
                                          Case{"bPacked", 96, 64, {.bVops = 2}},
                                          Case{"bPlain", 96, 64, {.bVops = 1, .packed = false}},
                                          Case{"packets", 96, 64, {.bVops = 2, .packetMacroblocks = 5}},

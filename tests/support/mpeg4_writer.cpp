@@ -322,9 +322,9 @@ void putEvent(BitWriter& bits, int last, int run, int level) {
     bits.putFlag(true);
 }
 
-// The levels of a block from `first` on, in zigzag order.
-void putCoefficients(BitWriter& bits, const Block& levels, bool intra) {
-    const auto& scan = qumo::mpeg4::zigzagScan;
+// The levels of a block, less an intra block's DC, in the order of `scan`.
+void putCoefficients(BitWriter& bits, const Block& levels, bool intra,
+                     const qumo::mpeg4::Scan& scan = qumo::mpeg4::zigzagScan) {
     int lastPosition = -1;
     for (int i = intra ? 1 : 0; i < 64; ++i) {
         if (levels[scan[i]] != 0) lastPosition = i;
@@ -465,7 +465,7 @@ public:
           rows_(rows),
           kinds_(columns * rows),
           vectors_(columns * rows),
-          dc_(columns * rows) {}
+          intra_(columns * rows) {}
 
     // I- and P-VOPs. `ref` is null for an I-VOP.
     void writeReference(BitWriter& bits, const Picture& source, const Picture* ref, int rounding, Picture& out,
@@ -479,7 +479,7 @@ public:
             const MacroblockSamples src = samplesOf(source, mbX, mbY);
             if (intraVop) {
                 if (settings_.iVopStuffing) bits.put(findCode(qumo::mpeg4::kMcbpcICodes, Mcbpc{MbType::Stuffing, 0}));
-                store(out, mbX, mbY, writeIntra(bits, src, index, true));
+                store(out, mbX, mbY, writeIntra(bits, src, index, true, stats));
                 continue;
             }
             store(out, mbX, mbY, writeInterOrIntra(bits, src, *ref, index, rounding, stats));
@@ -572,9 +572,13 @@ public:
     }
 
 private:
-    struct DcValues {
-        std::array<int, 6> values{};  // the dequantised DC of each block
+    // What an intra block leaves for the prediction of its neighbours.
+    struct IntraBlock {
+        int dc = 0;                // dequantised
+        std::array<int, 8> row{};  // the levels of the first row, and of the first column
+        std::array<int, 8> column{};
     };
+    using IntraBlocks = std::array<IntraBlock, 6>;
 
     void startVop() {
         packetStart_ = 0;
@@ -601,73 +605,101 @@ private:
 
     // ---- Intra macroblocks
 
-    // The DC of block `block` of the macroblock at (mbX, mbY), or 1024 where that is no intra block of the packet.
-    int dcAt(int mbX, int mbY, int block) const {
-        if (!available(mbX, mbY) || kinds_[mbY * columns_ + mbX] != Kind::Intra) return 1024;
-        return dc_[mbY * columns_ + mbX].values[block];
+    // Block `block` of the macroblock at (mbX, mbY), or null where that is no intra block of the packet.
+    const IntraBlock* intraBlockAt(int mbX, int mbY, int block) const {
+        if (!available(mbX, mbY) || kinds_[mbY * columns_ + mbX] != Kind::Intra) return nullptr;
+        return &intra_[mbY * columns_ + mbX][block];
     }
 
-    // The DC that predicts `block`, by the gradient rule of ISO/IEC 14496-2 7.4.3.1.
-    int dcPredictor(int index, int block) const {
+    // The block that predicts `block`, by the gradient rule of ISO/IEC 14496-2 7.4.3.1, and whether it lies above.
+    std::pair<const IntraBlock*, bool> intraPredictor(int index, int block) const {
         const int mbX = index % columns_;
         const int mbY = index / columns_;
-        int a = 0;  // left
-        int b = 0;  // above left
-        int c = 0;  // above
-        if (block >= 4) {
-            a = dcAt(mbX - 1, mbY, block);
-            b = dcAt(mbX - 1, mbY - 1, block);
-            c = dcAt(mbX, mbY - 1, block);
-        } else {
-            const int x = block % 2;
-            const int y = block / 2;
-            const auto at = [&](int bx, int by) {
-                const int ox = bx < 0 ? -1 : 0;
-                const int oy = by < 0 ? -1 : 0;
-                const int inner = (by - 2 * oy) * 2 + (bx - 2 * ox);
-                if (ox == 0 && oy == 0) return dc_[index].values[inner];
-                return dcAt(mbX + ox, mbY + oy, inner);
-            };
-            a = at(x - 1, y);
-            b = at(x - 1, y - 1);
-            c = at(x, y - 1);
-        }
-        return std::abs(a - b) < std::abs(b - c) ? c : a;
+        const auto at = [&](int dx, int dy) -> const IntraBlock* {
+            if (block >= 4) return intraBlockAt(mbX + dx, mbY + dy, block);
+            const int bx = block % 2 + dx;
+            const int by = block / 2 + dy;
+            const int ox = bx < 0 ? -1 : 0;
+            const int oy = by < 0 ? -1 : 0;
+            const int inner = (by - 2 * oy) * 2 + (bx - 2 * ox);
+            if (ox == 0 && oy == 0) return &intra_[index][inner];
+            return intraBlockAt(mbX + ox, mbY + oy, inner);
+        };
+        const IntraBlock* left = at(-1, 0);
+        const IntraBlock* corner = at(-1, -1);
+        const IntraBlock* above = at(0, -1);
+        const auto dc = [](const IntraBlock* b) { return b != nullptr ? b->dc : 1024; };
+        const bool fromAbove = std::abs(dc(left) - dc(corner)) < std::abs(dc(corner) - dc(above));
+        return {fromAbove ? above : left, fromAbove};
     }
 
-    MacroblockSamples writeIntra(BitWriter& bits, const MacroblockSamples& src, int index, bool intraVop) {
+    MacroblockSamples writeIntra(BitWriter& bits, const MacroblockSamples& src, int index, bool intraVop,
+                                 EncodedClip& stats) {
         const int q = settings_.quantiser;
         kinds_[index] = Kind::Intra;
         std::array<Block, 6> levels{};
         MacroblockSamples out;
-        int cbp = 0;
         for (int block = 0; block < 6; ++block) {
             Block samples;
             for (int i = 0; i < 64; ++i) samples[i] = src.at(block, i % 8, i / 8);
             const std::array<double, 64> coefficients = forwardDct(samples);
             const int scaler = dcScalerOf(q, block < 4);
             levels[block][0] = std::clamp(static_cast<int>(coefficients[0] / scaler + 0.5), 1, 2047 / scaler);
-            for (int i = 1; i < 64; ++i) {
-                levels[block][i] = quantiseAc(coefficients[i], q, true);
-                if (levels[block][i] != 0) cbp |= 32 >> block;
-            }
+            for (int i = 1; i < 64; ++i) levels[block][i] = quantiseAc(coefficients[i], q, true);
             Block dequantised{};
             dequantised[0] = levels[block][0] * scaler;
             for (int i = 1; i < 64; ++i) dequantised[i] = dequantiseAc(levels[block][i], q);
-            dc_[index].values[block] = dequantised[0];
+            IntraBlock& stored = intra_[index][block];
+            stored.dc = dequantised[0];
+            for (int i = 0; i < 8; ++i) {
+                stored.row[i] = levels[block][i];
+                stored.column[i] = levels[block][8 * i];
+            }
             const Block residue = inverseDct(dequantised);
             for (int i = 0; i < 64; ++i) out.at(block, i % 8, i / 8) = std::clamp(residue[i], 0, 255);
         }
 
+        // AC prediction takes the first row from the block above, or the first column from the block to the left
+        // (ISO/IEC 14496-2 7.4.3.3); one quantiser for all needs no scaling. It is used where it leaves less to send.
+        std::array<Block, 6> predicted = levels;
+        std::array<bool, 6> fromAbove{};
+        int plainCost = 0;
+        int predictedCost = 0;
+        for (int block = 0; block < 6; ++block) {
+            const auto [predictor, above] = intraPredictor(index, block);
+            fromAbove[block] = above;
+            for (int i = 1; i < 8; ++i) {
+                const int position = above ? i : 8 * i;
+                const int from = predictor == nullptr ? 0 : above ? predictor->row[i] : predictor->column[i];
+                predicted[block][position] -= from;
+                plainCost += std::abs(levels[block][position]);
+                predictedCost += std::abs(predicted[block][position]);
+            }
+        }
+        const bool acPred = settings_.acPrediction && predictedCost < plainCost;
+        const std::array<Block, 6>& sent = acPred ? predicted : levels;
+        int cbp = 0;
+        for (int block = 0; block < 6; ++block) {
+            for (int i = 1; i < 64; ++i) {
+                if (sent[block][i] != 0) cbp |= 32 >> block;
+            }
+        }
+        stats.acPredictedMacroblocks += acPred;
+
         const Mcbpc mcbpc{MbType::Intra, static_cast<uint8_t>(cbp & 3)};
         bits.put(intraVop ? findCode(qumo::mpeg4::kMcbpcICodes, mcbpc) : findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
-        bits.putFlag(false);  // ac_pred_flag
+        bits.putFlag(acPred);
         bits.put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(cbp >> 2)));
         for (int block = 0; block < 6; ++block) {
             const int scaler = dcScalerOf(q, block < 4);
-            const int predicted = (dcPredictor(index, block) + scaler / 2) / scaler;
-            putDcDifferential(bits, levels[block][0] - predicted, block < 4);
-            if (cbp & 32 >> block) putCoefficients(bits, levels[block], true);
+            const IntraBlock* predictor = intraPredictor(index, block).first;
+            const int predictedDc = ((predictor != nullptr ? predictor->dc : 1024) + scaler / 2) / scaler;
+            putDcDifferential(bits, levels[block][0] - predictedDc, block < 4);
+            if (!(cbp & 32 >> block)) continue;
+            const auto& scan = !acPred            ? qumo::mpeg4::zigzagScan
+                               : fromAbove[block] ? qumo::mpeg4::alternateHorizontalScan
+                                                  : qumo::mpeg4::alternateVerticalScan;
+            putCoefficients(bits, sent[block], true, scan);
         }
         return out;
     }
@@ -822,7 +854,7 @@ private:
         if (distance > spread + 512) {
             ++stats.intraMacroblocksInP;
             bits.putFlag(false);  // not_coded
-            return writeIntra(bits, src, index, false);
+            return writeIntra(bits, src, index, false, stats);
         }
 
         std::array<Block, 6> levels{};
@@ -855,7 +887,7 @@ private:
     int packetStart_ = 0;
     std::vector<Kind> kinds_;
     std::vector<std::array<Vector, 4>> vectors_;
-    std::vector<DcValues> dc_;
+    std::vector<IntraBlocks> intra_;
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ struct EncoderSettings {
     bool fourVectors = true;        // may choose 4MV macroblocks
     bool alternateRounding = true;  // vop_rounding_type toggles from P-VOP to P-VOP
     int packetMacroblocks = 0;      // starts a video packet after every so many macroblocks; 0 disables resync markers
+    bool acPrediction = true;       // may predict the first row or column of intra blocks
     bool iVopStuffing = false;      // MCBPC stuffing before every macroblock of an I-VOP
     bool layerHeader = true;        // VOS, user data, VO and VOL headers before every I-VOP
     // With B-VOPs: user data marks the stream as packed, a P-VOP shares its chunk with the first B-VOP after it in
@@ -48,6 +49,7 @@ struct EncodedClip {
     int notCodedMacroblocks = 0;
     int fourVectorMacroblocks = 0;
     int intraMacroblocksInP = 0;
+    int acPredictedMacroblocks = 0;
     int bMacroblocks[5]{};  // direct, interpolated, backward, forward, skipped
 };
 
