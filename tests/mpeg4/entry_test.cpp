@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mpeg4/clip_match.h"
+#include "support/random.h"
 #include "support/test_decoder.h"
 
 namespace qumo::test::mpeg4 {
@@ -181,6 +182,27 @@ TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
             ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
             EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
         }
+    }
+}
+
+// Cut and damaged chunks decode to something, within the buffers; the stream after them decodes as ever.
+TEST(Mpeg4Entry, DamagedChunksLeaveTheHandleWorking) {
+    const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 7), {.bVops = 1, .packetMacroblocks = 4});
+    TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+    Random random(7);
+    for (int round = 0; round < 3; ++round) {
+        for (const Bytes& chunk : encoded.clip.chunks) {
+            Bytes damaged(chunk.begin(), chunk.begin() + random.between(1, static_cast<int>(chunk.size())));
+            for (int flips = random.between(0, 8); flips > 0; --flips) {
+                const int bit = random.between(0, static_cast<int>(8 * damaged.size()) - 1);
+                damaged[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
+            }
+            decoder.decode(damaged);
+        }
+    }
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+        EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
     }
 }
 
