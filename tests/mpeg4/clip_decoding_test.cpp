@@ -45,19 +45,21 @@ TEST_P(ClipDecoding, EveryPictureIsTheEncodersOwn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, ClipDecoding,
-                         testing::Values(Case{"intra", 64, 48, {.gop = 1}},
-                                         Case{"noAcPrediction", 64, 48, {.acPrediction = false}}, Case{"p", 96, 64, {}},
-                                         Case{"bPacked", 96, 64, {.bVops = 2}},
-                                         Case{"bPlain", 96, 64, {.bVops = 1, .packed = false}},
-                                         Case{"packets", 96, 64, {.bVops = 2, .packetMacroblocks = 5}},
-                                         Case{"stuffing", 64, 48, {.iVopStuffing = true}},
-                                         // B-VOPs before an I-VOP predict directly with zero vectors.
-                                         Case{"bAroundIntra", 64, 48, {.bVops = 2, .gop = 6, .packed = false}},
-                                         Case{"packedAroundIntra", 64, 48, {.bVops = 2, .gop = 6}},
-                                         Case{"partialMacroblocks", 50, 38, {.bVops = 1, .packetMacroblocks = 3}},
-                                         Case{"oneMacroblock", 16, 16, {.bVops = 1}}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Clips, ClipDecoding,
+    testing::Values(Case{"intra", 64, 48, {.gop = 1}}, Case{"noAcPrediction", 64, 48, {.acPrediction = false}},
+                    Case{"p", 96, 64, {}}, Case{"bPacked", 96, 64, {.bVops = 2}},
+                    Case{"bPlain", 96, 64, {.bVops = 1, .packed = false}},
+                    Case{"packets", 96, 64, {.bVops = 2, .packetMacroblocks = 5}},
+                    Case{"stuffing", 64, 48, {.iVopStuffing = true}},
+                    // B-VOPs before an I-VOP predict directly with zero vectors.
+                    Case{"bAroundIntra", 64, 48, {.bVops = 2, .gop = 6, .packed = false}},
+                    Case{"packedAroundIntra", 64, 48, {.bVops = 2, .gop = 6}},
+                    Case{"partialMacroblocks", 50, 38, {.bVops = 1, .packetMacroblocks = 3}},
+                    Case{"oneMacroblock", 16, 16, {.bVops = 1}},
+                    Case{"partitioned", 96, 64, {.bVops = 2, .dataPartitioned = true}},
+                    Case{"partitionedPackets", 96, 64, {.bVops = 1, .packetMacroblocks = 5, .dataPartitioned = true}}),
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace qumo::test::mpeg4

@@ -386,7 +386,7 @@ void putStartCode(BitWriter& bits, uint32_t code) { bits.put(code, 32); }
 
 // ---- Headers
 
-void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool resyncMarkers) {
+void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool resyncMarkers, bool partitioned) {
     putStartCode(bits, 0x1B0);  // visual_object_sequence
     bits.put(0xF5, 8);          // Advanced Simple, level 5
     putStartCode(bits, 0x1B2);  // user_data
@@ -415,15 +415,16 @@ void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool r
     bits.putFlag(true);
     bits.put(height, 13);
     bits.putFlag(true);
-    bits.put(0, 1);                // interlaced
-    bits.put(1, 1);                // obmc_disable
-    bits.put(0, 1);                // sprite_enable
-    bits.put(0, 1);                // not_8_bit
-    bits.put(0, 1);                // quant_type: H.263
-    bits.put(1, 1);                // complexity_estimation_disable
-    bits.putFlag(!resyncMarkers);  // resync_marker_disable
-    bits.put(0, 1);                // data_partitioned
-    bits.put(0, 1);                // scalability
+    bits.put(0, 1);                   // interlaced
+    bits.put(1, 1);                   // obmc_disable
+    bits.put(0, 1);                   // sprite_enable
+    bits.put(0, 1);                   // not_8_bit
+    bits.put(0, 1);                   // quant_type: H.263
+    bits.put(1, 1);                   // complexity_estimation_disable
+    bits.putFlag(!resyncMarkers);     // resync_marker_disable
+    bits.putFlag(partitioned);        // data_partitioned
+    if (partitioned) bits.put(0, 1);  // reversible_vlc
+    bits.put(0, 1);                   // scalability
     putStuffing(bits);
 }
 
@@ -472,18 +473,24 @@ public:
                         ReferenceInfo& info, EncodedClip& stats) {
         const bool intraVop = ref == nullptr;
         startVop();
+        vopBits_ = &bits;
+        partitionMarker_ = intraVop ? Code("110 1011 0000 0000 0001") : Code("1 1111 0000 0000 0001");
         for (int index = 0; index < columns_ * rows_; ++index) {
             startMacroblock(bits, index);
             const int mbX = index % columns_;
             const int mbY = index / columns_;
             const MacroblockSamples src = samplesOf(source, mbX, mbY);
             if (intraVop) {
-                if (settings_.iVopStuffing) bits.put(findCode(qumo::mpeg4::kMcbpcICodes, Mcbpc{MbType::Stuffing, 0}));
-                store(out, mbX, mbY, writeIntra(bits, src, index, true, stats));
+                if (settings_.iVopStuffing) {
+                    part(0).put(findCode(qumo::mpeg4::kMcbpcICodes, Mcbpc{MbType::Stuffing, 0}));
+                }
+                store(out, mbX, mbY, writeIntra(src, index, true, stats));
                 continue;
             }
-            store(out, mbX, mbY, writeInterOrIntra(bits, src, *ref, index, rounding, stats));
+            store(out, mbX, mbY, writeInterOrIntra(src, *ref, index, rounding, stats));
         }
+        finishPacket();
+        vopBits_ = nullptr;
         putStuffing(bits);
         info.intraVop = intraVop;
         info.kinds = kinds_;
@@ -580,6 +587,21 @@ private:
     };
     using IntraBlocks = std::array<IntraBlock, 6>;
 
+    bool partitioned() const { return settings_.dataPartitioned && vopBits_ != nullptr; }
+
+    // Where part n of a macroblock goes: the VOP's writer, or the n-th partition of the packet.
+    BitWriter& part(int n) { return partitioned() ? partitions_[n] : *vopBits_; }
+
+    // The partitions of a packet, with the marker after the first (ISO/IEC 14496-2 6.2.5.2).
+    void finishPacket() {
+        if (!partitioned()) return;
+        vopBits_->append(partitions_[0]);
+        vopBits_->put(partitionMarker_);
+        vopBits_->append(partitions_[1]);
+        vopBits_->append(partitions_[2]);
+        partitions_ = {};
+    }
+
     void startVop() {
         packetStart_ = 0;
         std::fill(kinds_.begin(), kinds_.end(), Kind::Inter);
@@ -590,6 +612,7 @@ private:
     bool startMacroblock(BitWriter& bits, int index) {
         const int every = settings_.packetMacroblocks;
         if (every <= 0 || index == 0 || index % every != 0) return false;
+        finishPacket();
         putStuffing(bits);
         bits.put(1, kResyncMarkerLength);
         bits.put(index, std::bit_width(static_cast<unsigned>(columns_ * rows_ - 1)));
@@ -633,8 +656,7 @@ private:
         return {fromAbove ? above : left, fromAbove};
     }
 
-    MacroblockSamples writeIntra(BitWriter& bits, const MacroblockSamples& src, int index, bool intraVop,
-                                 EncodedClip& stats) {
+    MacroblockSamples writeIntra(const MacroblockSamples& src, int index, bool intraVop, EncodedClip& stats) {
         const int q = settings_.quantiser;
         kinds_[index] = Kind::Intra;
         std::array<Block, 6> levels{};
@@ -686,22 +708,38 @@ private:
         }
         stats.acPredictedMacroblocks += acPred;
 
+        // Combined, each block's DC precedes its other levels. Partitioned, the DCs of an I-VOP macroblock come in
+        // the first part, those of a P-VOP macroblock in the second, after cbpy.
         const Mcbpc mcbpc{MbType::Intra, static_cast<uint8_t>(cbp & 3)};
-        bits.put(intraVop ? findCode(qumo::mpeg4::kMcbpcICodes, mcbpc) : findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
-        bits.putFlag(acPred);
-        bits.put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(cbp >> 2)));
-        for (int block = 0; block < 6; ++block) {
-            const int scaler = dcScalerOf(q, block < 4);
-            const IntraBlock* predictor = intraPredictor(index, block).first;
-            const int predictedDc = ((predictor != nullptr ? predictor->dc : 1024) + scaler / 2) / scaler;
-            putDcDifferential(bits, levels[block][0] - predictedDc, block < 4);
-            if (!(cbp & 32 >> block)) continue;
-            const auto& scan = !acPred            ? qumo::mpeg4::zigzagScan
-                               : fromAbove[block] ? qumo::mpeg4::alternateHorizontalScan
-                                                  : qumo::mpeg4::alternateVerticalScan;
-            putCoefficients(bits, sent[block], true, scan);
+        part(0).put(intraVop ? findCode(qumo::mpeg4::kMcbpcICodes, mcbpc) : findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
+        const auto putDcs = [&](BitWriter& bits, bool withLevels) {
+            for (int block = 0; block < 6; ++block) {
+                const int scaler = dcScalerOf(q, block < 4);
+                const IntraBlock* predictor = intraPredictor(index, block).first;
+                const int predictedDc = ((predictor != nullptr ? predictor->dc : 1024) + scaler / 2) / scaler;
+                putDcDifferential(bits, levels[block][0] - predictedDc, block < 4);
+                if (withLevels) putIntraLevels(bits, sent, cbp, acPred, fromAbove, block);
+            }
+        };
+        if (intraVop && partitioned()) putDcs(part(0), false);
+        part(1).putFlag(acPred);
+        part(1).put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(cbp >> 2)));
+        if (!partitioned()) {
+            putDcs(part(1), true);
+            return out;
         }
+        if (!intraVop) putDcs(part(1), false);
+        for (int block = 0; block < 6; ++block) putIntraLevels(part(2), sent, cbp, acPred, fromAbove, block);
         return out;
+    }
+
+    static void putIntraLevels(BitWriter& bits, const std::array<Block, 6>& levels, int cbp, bool acPred,
+                               const std::array<bool, 6>& fromAbove, int block) {
+        if (!(cbp & 32 >> block)) return;
+        const auto& scan = !acPred            ? qumo::mpeg4::zigzagScan
+                           : fromAbove[block] ? qumo::mpeg4::alternateHorizontalScan
+                                              : qumo::mpeg4::alternateVerticalScan;
+        putCoefficients(bits, levels[block], true, scan);
     }
 
     // ---- Inter macroblocks
@@ -824,8 +862,8 @@ private:
         }
     }
 
-    MacroblockSamples writeInterOrIntra(BitWriter& bits, const MacroblockSamples& src, const Picture& ref, int index,
-                                        int rounding, EncodedClip& stats) {
+    MacroblockSamples writeInterOrIntra(const MacroblockSamples& src, const Picture& ref, int index, int rounding,
+                                        EncodedClip& stats) {
         const int mbX = index % columns_;
         const int mbY = index / columns_;
         const Vector one = search(src, ref, mbX, mbY, rounding);
@@ -853,8 +891,8 @@ private:
         for (const int s : src.luma) spread += std::abs(s - mean);
         if (distance > spread + 512) {
             ++stats.intraMacroblocksInP;
-            bits.putFlag(false);  // not_coded
-            return writeIntra(bits, src, index, false, stats);
+            part(0).putFlag(false);  // not_coded
+            return writeIntra(src, index, false, stats);
         }
 
         std::array<Block, 6> levels{};
@@ -862,22 +900,25 @@ private:
         if (!four && one == Vector{} && cbp == 0) {
             kinds_[index] = Kind::NotCoded;
             ++stats.notCodedMacroblocks;
-            bits.putFlag(true);
+            part(0).putFlag(true);
             return prediction;
         }
         stats.fourVectorMacroblocks += four;
         kinds_[index] = Kind::Inter;
-        bits.putFlag(false);
+        // Combined: not_coded, mcbpc, cbpy, vectors, blocks. Partitioned, cbpy moves to the second part.
+        part(0).putFlag(false);
         const Mcbpc mcbpc{four ? MbType::Inter4V : MbType::Inter, static_cast<uint8_t>(cbp & 3)};
-        bits.put(findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
-        bits.put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(15 - (cbp >> 2))));
+        part(0).put(findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
+        const Code cbpy = findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(15 - (cbp >> 2)));
+        if (!partitioned()) part(0).put(cbpy);
         for (int block = 0; block < (four ? 4 : 1); ++block) {
             const Vector predictor = vectorPredictor(index, block);
             // The later blocks predict from the earlier ones.
             for (int b = block; b < 4; ++b) vectors_[index][b] = vectors[block];
-            putVector(bits, vectors[block], predictor);
+            putVector(part(0), vectors[block], predictor);
         }
-        putInterBlocks(bits, levels, cbp);
+        if (partitioned()) part(1).put(cbpy);
+        putInterBlocks(part(2), levels, cbp);
         return prediction;
     }
 
@@ -888,6 +929,9 @@ private:
     std::vector<Kind> kinds_;
     std::vector<std::array<Vector, 4>> vectors_;
     std::vector<IntraBlocks> intra_;
+    BitWriter* vopBits_ = nullptr;  // while an I- or P-VOP is written
+    std::array<BitWriter, 3> partitions_;
+    Code partitionMarker_;
 };
 
 }  // namespace
@@ -937,7 +981,8 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         BitWriter bits;
         // As at any point where a player may start; the decoder also takes the stream's kind from them.
         if (intra && settings.layerHeader) {
-            putLayerHeaders(bits, width, height, settings.packed, settings.packetMacroblocks > 0);
+            putLayerHeaders(bits, width, height, settings.packed,
+                            settings.packetMacroblocks > 0 || settings.dataPartitioned, settings.dataPartitioned);
         }
 
         pastSeconds = anchorSeconds;

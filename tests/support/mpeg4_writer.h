@@ -34,6 +34,7 @@ struct EncoderSettings {
     bool alternateRounding = true;  // vop_rounding_type toggles from P-VOP to P-VOP
     int packetMacroblocks = 0;      // starts a video packet after every so many macroblocks; 0 disables resync markers
     bool acPrediction = true;       // may predict the first row or column of intra blocks
+    bool dataPartitioned = false;   // I- and P-VOPs in partitions; B-VOPs stay combined
     bool iVopStuffing = false;      // MCBPC stuffing before every macroblock of an I-VOP
     bool layerHeader = true;        // VOS, user data, VO and VOL headers before every I-VOP
     // With B-VOPs: user data marks the stream as packed, a P-VOP shares its chunk with the first B-VOP after it in
