@@ -45,6 +45,13 @@ TEST_P(ClipDecoding, EveryPictureIsTheEncodersOwn) {
     }
 }
 
+// A partitioned packet may hold more than 2560 macroblocks: here one packet holds all 3600 of each VOP.
+TEST(PartitionedDecoding, OnePacketMayHoldTheWholePicture) {
+    const EncodedClip encoded =
+        encodeClip(drawScene(1280, 720, 2), {.searchRange = 1, .fourVectors = false, .dataPartitioned = true});
+    expectDecodesAsEncoded(encoded, false);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Clips, ClipDecoding,
     testing::Values(Case{"intra", 64, 48, {.gop = 1}}, Case{"noAcPrediction", 64, 48, {.acPrediction = false}},
