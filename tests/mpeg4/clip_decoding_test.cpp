@@ -36,12 +36,23 @@ TEST_P(ClipDecoding, EveryPictureIsTheEncodersOwn) {
     if (c.width * c.height < 64 * 48) return;
     if (c.settings.gop > 1) {
         EXPECT_GT(encoded.notCodedMacroblocks, 0);
-        EXPECT_GT(encoded.fourVectorMacroblocks, 0);
         EXPECT_GT(encoded.intraMacroblocksInP, 0);
-        EXPECT_EQ(encoded.acPredictedMacroblocks > 0, c.settings.acPrediction);
+        // H.263 has neither.
+        EXPECT_EQ(encoded.fourVectorMacroblocks > 0, !c.settings.shortHeader);
+        EXPECT_EQ(encoded.acPredictedMacroblocks > 0, c.settings.acPrediction && !c.settings.shortHeader);
     }
     if (c.settings.bVops > 0) {
         for (const int count : encoded.bMacroblocks) EXPECT_GT(count, 0);
+    }
+}
+
+// 4CIF GOBs have two rows. Only the first row of a GOB with a header loses the row above for vector prediction;
+// the GOB after it, with or without a header of its own, starts as if the GOB before had none.
+TEST(ShortHeaderDecoding, GobsOfTwoRowsPredictAsTheirHeadersSay) {
+    for (const int gobHeaders : {1, 2, 3}) {
+        const EncodedClip encoded = encodeClip(
+            drawScene(704, 576, 3), {.searchRange = 3, .packetMacroblocks = gobHeaders, .shortHeader = true});
+        expectDecodesAsEncoded(encoded, false);
     }
 }
 
@@ -63,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"bAroundIntra", 64, 48, {.bVops = 2, .gop = 6, .packed = false}},
                     Case{"packedAroundIntra", 64, 48, {.bVops = 2, .gop = 6}},
                     Case{"partialMacroblocks", 50, 38, {.bVops = 1, .packetMacroblocks = 3}},
-                    Case{"oneMacroblock", 16, 16, {.bVops = 1}},
+                    Case{"oneMacroblock", 16, 16, {.bVops = 1}}, Case{"shortHeader", 176, 144, {.shortHeader = true}},
+                    Case{"shortHeaderGobs", 176, 144, {.packetMacroblocks = 2, .shortHeader = true}},
                     Case{"partitioned", 96, 64, {.bVops = 2, .dataPartitioned = true}},
                     Case{"partitionedPackets", 96, 64, {.bVops = 1, .packetMacroblocks = 5, .dataPartitioned = true}}),
     [](const auto& test) { return test.param.name; });

@@ -322,9 +322,22 @@ void putEvent(BitWriter& bits, int last, int run, int level) {
     bits.putFlag(true);
 }
 
+// H.263 has one table for all blocks, and one escape: last, run and an 8-bit level.
+void putH263Event(BitWriter& bits, int last, int run, int level) {
+    if (const auto code = coefficientCode<qumo::mpeg4::kInterCoefficientCodes>(last, run, std::abs(level))) {
+        bits.put(*code);
+        bits.putFlag(level < 0);
+        return;
+    }
+    bits.put(findCode(qumo::mpeg4::kInterCoefficientCodes, qumo::mpeg4::kEscapeEvent));
+    bits.put(last, 1);
+    bits.put(run, 6);
+    bits.put(static_cast<uint32_t>(level) & 0xFF, 8);
+}
+
 // The levels of a block, less an intra block's DC, in the order of `scan`.
 void putCoefficients(BitWriter& bits, const Block& levels, bool intra,
-                     const qumo::mpeg4::Scan& scan = qumo::mpeg4::zigzagScan) {
+                     const qumo::mpeg4::Scan& scan = qumo::mpeg4::zigzagScan, bool h263 = false) {
     int lastPosition = -1;
     for (int i = intra ? 1 : 0; i < 64; ++i) {
         if (levels[scan[i]] != 0) lastPosition = i;
@@ -337,7 +350,9 @@ void putCoefficients(BitWriter& bits, const Block& levels, bool intra,
             continue;
         }
         const int last = i == lastPosition ? 1 : 0;
-        if (intra) {
+        if (h263) {
+            putH263Event(bits, last, run, level);
+        } else if (intra) {
             putEvent<qumo::mpeg4::kIntraCoefficientCodes>(bits, last, run, level);
         } else {
             putEvent<qumo::mpeg4::kInterCoefficientCodes>(bits, last, run, level);
@@ -447,6 +462,27 @@ void putVopHeader(BitWriter& bits, VopKind kind, int time, int baseSeconds, bool
     if (kind == VopKind::B) bits.put(1, 3);  // vop_fcode_backward
 }
 
+// The H.263 picture header of ISO/IEC 14496-2 6.2.7.1, for the standard sizes alone.
+int shortHeaderFormat(int width, int height) {
+    static constexpr int kSizes[][2] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
+    for (int i = 0; i < 5; ++i) {
+        if (width == kSizes[i][0] && height == kSizes[i][1]) return i + 1;
+    }
+    return 0;
+}
+
+void putShortHeader(BitWriter& bits, int temporalReference, int sourceFormat, bool intra, int quantiser) {
+    bits.put(0x20, 22);  // short_video_start_marker
+    bits.put(temporalReference & 0xFF, 8);
+    bits.putFlag(true);
+    bits.put(0, 4);  // zero_bit, split_screen, document_camera, full_picture_freeze_release
+    bits.put(sourceFormat, 3);
+    bits.putFlag(!intra);
+    bits.put(0, 4);
+    bits.put(quantiser, 5);
+    bits.put(0, 2);  // zero_bit, pei
+}
+
 // ---- The picture layers
 
 enum class Kind : uint8_t { Intra, Inter, NotCoded };
@@ -479,6 +515,7 @@ public:
             startMacroblock(bits, index);
             const int mbX = index % columns_;
             const int mbY = index / columns_;
+            currentRow_ = mbY;
             const MacroblockSamples src = samplesOf(source, mbX, mbY);
             if (intraVop) {
                 if (settings_.iVopStuffing) {
@@ -491,7 +528,15 @@ public:
         }
         finishPacket();
         vopBits_ = nullptr;
-        putStuffing(bits);
+        if (shortHeader()) {
+            while (!bits.aligned()) bits.putFlag(false);
+        } else {
+            putStuffing(bits);
+        }
+        saveInfo(info, intraVop);
+    }
+
+    void saveInfo(ReferenceInfo& info, bool intraVop) const {
         info.intraVop = intraVop;
         info.kinds = kinds_;
         info.vectors = vectors_;
@@ -587,6 +632,12 @@ private:
     };
     using IntraBlocks = std::array<IntraBlock, 6>;
 
+    bool shortHeader() const { return settings_.shortHeader; }
+
+    // H.263 keeps levels in eight bits, and the intra DC step at 8.
+    int limit(int level) const { return shortHeader() ? std::clamp(level, -127, 127) : level; }
+    int dcScaler(int block) const { return shortHeader() ? 8 : dcScalerOf(settings_.quantiser, block < 4); }
+
     bool partitioned() const { return settings_.dataPartitioned && vopBits_ != nullptr; }
 
     // Where part n of a macroblock goes: the VOP's writer, or the n-th partition of the packet.
@@ -602,14 +653,32 @@ private:
         partitions_ = {};
     }
 
+    // H.263 GOBs of whole rows; every gobHeaders-th after the first has a header (ISO/IEC 14496-2 6.2.7.1).
+    bool startGob(BitWriter& bits, int index) {
+        const int gobMacroblocks = columns_ * (rows_ > 18 ? rows_ / 18 : 1);
+        const int gob = index / gobMacroblocks;
+        if (index % gobMacroblocks != 0) return false;
+        headerRow_ = -1;
+        if (settings_.packetMacroblocks <= 0 || gob == 0 || gob % settings_.packetMacroblocks != 0) return false;
+        while (!bits.aligned()) bits.putFlag(false);
+        bits.put(1, 17);
+        bits.put(gob, 5);
+        bits.put(0, 2);  // gob_frame_id
+        bits.put(settings_.quantiser, 5);
+        headerRow_ = index / columns_;
+        return true;
+    }
+
     void startVop() {
         packetStart_ = 0;
+        headerRow_ = -1;
         std::fill(kinds_.begin(), kinds_.end(), Kind::Inter);
         std::fill(vectors_.begin(), vectors_.end(), std::array<Vector, 4>{});
     }
 
-    // Starts a video packet where one is due, and says so.
+    // Starts a video packet, or a GOB with a header, where one is due, and says so.
     bool startMacroblock(BitWriter& bits, int index) {
+        if (shortHeader()) return startGob(bits, index);
         const int every = settings_.packetMacroblocks;
         if (every <= 0 || index == 0 || index % every != 0) return false;
         finishPacket();
@@ -623,6 +692,7 @@ private:
     }
 
     bool available(int mbX, int mbY) const {
+        if (shortHeader() && mbY < headerRow_ && currentRow_ == headerRow_) return false;
         return mbX >= 0 && mbY >= 0 && mbX < columns_ && mbY * columns_ + mbX >= packetStart_;
     }
 
@@ -665,9 +735,10 @@ private:
             Block samples;
             for (int i = 0; i < 64; ++i) samples[i] = src.at(block, i % 8, i / 8);
             const std::array<double, 64> coefficients = forwardDct(samples);
-            const int scaler = dcScalerOf(q, block < 4);
-            levels[block][0] = std::clamp(static_cast<int>(coefficients[0] / scaler + 0.5), 1, 2047 / scaler);
-            for (int i = 1; i < 64; ++i) levels[block][i] = quantiseAc(coefficients[i], q, true);
+            const int scaler = dcScaler(block);
+            levels[block][0] =
+                std::clamp(static_cast<int>(coefficients[0] / scaler + 0.5), 1, shortHeader() ? 254 : 2047 / scaler);
+            for (int i = 1; i < 64; ++i) levels[block][i] = limit(quantiseAc(coefficients[i], q, true));
             Block dequantised{};
             dequantised[0] = levels[block][0] * scaler;
             for (int i = 1; i < 64; ++i) dequantised[i] = dequantiseAc(levels[block][i], q);
@@ -698,7 +769,7 @@ private:
                 predictedCost += std::abs(predicted[block][position]);
             }
         }
-        const bool acPred = settings_.acPrediction && predictedCost < plainCost;
+        const bool acPred = settings_.acPrediction && !shortHeader() && predictedCost < plainCost;
         const std::array<Block, 6>& sent = acPred ? predicted : levels;
         int cbp = 0;
         for (int block = 0; block < 6; ++block) {
@@ -714,13 +785,22 @@ private:
         part(0).put(intraVop ? findCode(qumo::mpeg4::kMcbpcICodes, mcbpc) : findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
         const auto putDcs = [&](BitWriter& bits, bool withLevels) {
             for (int block = 0; block < 6; ++block) {
-                const int scaler = dcScalerOf(q, block < 4);
+                const int scaler = dcScaler(block);
                 const IntraBlock* predictor = intraPredictor(index, block).first;
                 const int predictedDc = ((predictor != nullptr ? predictor->dc : 1024) + scaler / 2) / scaler;
                 putDcDifferential(bits, levels[block][0] - predictedDc, block < 4);
                 if (withLevels) putIntraLevels(bits, sent, cbp, acPred, fromAbove, block);
             }
         };
+        if (shortHeader()) {
+            // H.263: cbpy, then each block's DC as eight bits, where 255 stands for 128, and its other levels.
+            part(0).put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(cbp >> 2)));
+            for (int block = 0; block < 6; ++block) {
+                part(0).put(levels[block][0] == 128 ? 255 : levels[block][0], 8);
+                if (cbp & 32 >> block) putCoefficients(part(0), levels[block], true, qumo::mpeg4::zigzagScan, true);
+            }
+            return out;
+        }
         if (intraVop && partitioned()) putDcs(part(0), false);
         part(1).putFlag(acPred);
         part(1).put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(cbp >> 2)));
@@ -748,11 +828,18 @@ private:
         return predict(ref, mbX, mbY, {v, v, v, v}, halveToOdd(v), rounding);
     }
 
-    // Whether a block at (x, y) of `size` samples, moved by `v`, stays within 8 samples of the picture.
+    // Whether a block at (x, y) of `size` samples, moved by `v`, stays within 8 samples of the picture. H.263
+    // pictures have no extended edges: there the luma and chroma blocks stay inside.
     bool reachable(int x, int y, int size, Vector v) const {
-        const int left = x + (v.x >> 1);
-        const int top = y + (v.y >> 1);
-        return left >= -8 && top >= -8 && left + size + 1 <= 16 * columns_ + 8 && top + size + 1 <= 16 * rows_ + 8;
+        const auto inside = [](int left, int top, int blockSize, Vector w, int width, int height, int margin) {
+            left += w.x >> 1;
+            top += w.y >> 1;
+            return left >= -margin && top >= -margin && left + blockSize + (w.x & 1) <= width + margin &&
+                   top + blockSize + (w.y & 1) <= height + margin;
+        };
+        if (!shortHeader()) return inside(x, y, size, v, 16 * columns_, 16 * rows_, 8);
+        return inside(x, y, size, v, 16 * columns_, 16 * rows_, 0) &&
+               inside(x / 2, y / 2, 8, halveToOdd(v), 8 * columns_, 8 * rows_, 0);
     }
 
     // The best half-sample vector of the macroblock, or of one luma block, near `centre`.
@@ -842,7 +929,7 @@ private:
             const std::array<double, 64> coefficients = forwardDct(residue);
             Block dequantised{};
             for (int i = 0; i < 64; ++i) {
-                levels[block][i] = quantiseAc(coefficients[i], q, false);
+                levels[block][i] = limit(quantiseAc(coefficients[i], q, false));
                 dequantised[i] = dequantiseAc(levels[block][i], q);
                 if (levels[block][i] != 0) cbp |= 32 >> block;
             }
@@ -856,9 +943,9 @@ private:
         return cbp;
     }
 
-    static void putInterBlocks(BitWriter& bits, const std::array<Block, 6>& levels, int cbp) {
+    void putInterBlocks(BitWriter& bits, const std::array<Block, 6>& levels, int cbp) const {
         for (int block = 0; block < 6; ++block) {
-            if (cbp & 32 >> block) putCoefficients(bits, levels[block], false);
+            if (cbp & 32 >> block) putCoefficients(bits, levels[block], false, qumo::mpeg4::zigzagScan, shortHeader());
         }
     }
 
@@ -926,6 +1013,8 @@ private:
     int columns_;
     int rows_;
     int packetStart_ = 0;
+    int headerRow_ = -1;  // the first row of a GOB with a header, while it is written
+    int currentRow_ = 0;
     std::vector<Kind> kinds_;
     std::vector<std::array<Vector, 4>> vectors_;
     std::vector<IntraBlocks> intra_;
@@ -936,11 +1025,24 @@ private:
 
 }  // namespace
 
-EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& settings) {
+EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& chosen) {
     EncodedClip result;
     if (pictures.empty()) return result;
     const int width = pictures[0].width;
     const int height = pictures[0].height;
+    EncoderSettings settings = chosen;
+    int sourceFormat = 0;
+    if (settings.shortHeader) {
+        sourceFormat = shortHeaderFormat(width, height);
+        if (sourceFormat == 0) return result;
+        settings.bVops = 0;
+        settings.fourVectors = false;
+        settings.alternateRounding = false;
+        settings.acPrediction = false;
+        settings.dataPartitioned = false;
+        settings.iVopStuffing = false;
+        settings.layerHeader = false;
+    }
     const int columns = (width + 15) / 16;
     const int rows = (height + 15) / 16;
     const int count = static_cast<int>(pictures.size());
@@ -990,7 +1092,11 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         if (!intra && settings.alternateRounding) rounding ^= 1;
         if (intra) rounding = 0;
         const VopKind kind = intra ? VopKind::I : VopKind::P;
-        putVopHeader(bits, kind, display, pastSeconds, true, intra ? 0 : rounding, settings.quantiser);
+        if (settings.shortHeader) {
+            putShortHeader(bits, display, sourceFormat, intra, settings.quantiser);
+        } else {
+            putVopHeader(bits, kind, display, pastSeconds, true, intra ? 0 : rounding, settings.quantiser);
+        }
 
         past = std::move(future);
         future = alignedCopy(pictures[display], columns, rows);

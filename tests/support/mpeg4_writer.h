@@ -32,14 +32,18 @@ struct EncoderSettings {
     int searchRange = 7;            // in whole samples, at most 15
     bool fourVectors = true;        // may choose 4MV macroblocks
     bool alternateRounding = true;  // vop_rounding_type toggles from P-VOP to P-VOP
-    int packetMacroblocks = 0;      // starts a video packet after every so many macroblocks; 0 disables resync markers
-    bool acPrediction = true;       // may predict the first row or column of intra blocks
-    bool dataPartitioned = false;   // I- and P-VOPs in partitions; B-VOPs stay combined
-    bool iVopStuffing = false;      // MCBPC stuffing before every macroblock of an I-VOP
-    bool layerHeader = true;        // VOS, user data, VO and VOL headers before every I-VOP
+    // Starts a video packet after every so many macroblocks; 0 disables resync markers. With a short header: gives
+    // every so many GOBs a header.
+    int packetMacroblocks = 0;
+    bool acPrediction = true;      // may predict the first row or column of intra blocks
+    bool dataPartitioned = false;  // I- and P-VOPs in partitions; B-VOPs stay combined
+    bool iVopStuffing = false;     // MCBPC stuffing before every macroblock of an I-VOP
+    bool layerHeader = true;       // VOS, user data, VO and VOL headers before every I-VOP
     // With B-VOPs: user data marks the stream as packed, a P-VOP shares its chunk with the first B-VOP after it in
     // display order, and a not-coded VOP holds its place, so that every chunk shows the next picture.
     bool packed = true;
+    // H.263 pictures of a standard size (128x96, QCIF, CIF, 4CIF, 16CIF) alone: no B-VOPs, 4MV or AC prediction.
+    bool shortHeader = false;
 };
 
 struct EncodedClip {
