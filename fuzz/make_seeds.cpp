@@ -100,13 +100,16 @@ void addWrittenClips(Seeds& seeds) {
         seeds.addClip("family311", older);
         seeds.add("avi", test::toAvi(older));
     }
-    // I-, P- and B-VOPs, packed and plain, with and without video packets.
+    // I-, P- and B-VOPs, packed and plain, with and without video packets, partitioned, and H.263 pictures.
     const std::vector<test::mpeg4::Frame> scene = test::mpeg4::drawScene(48, 32, kPicturesInAClip);
     const test::mpeg4::EncoderSettings settings[] = {
         {}, {.bVops = 2}, {.bVops = 1, .packetMacroblocks = 2, .packed = false}, {.iVopStuffing = true}};
     for (const test::mpeg4::EncoderSettings& setting : settings) {
         seeds.addClip("mpeg4", test::mpeg4::encodeClip(scene, setting).clip);
     }
+    seeds.addClip("mpeg4", test::mpeg4::encodeClip(scene, {.bVops = 1, .dataPartitioned = true}).clip);
+    const std::vector<test::mpeg4::Frame> small = test::mpeg4::drawScene(128, 96, 3);
+    seeds.addClip("mpeg4", test::mpeg4::encodeClip(small, {.packetMacroblocks = 2, .shortHeader = true}).clip);
     seeds.add("avi", test::toAvi(test::mpeg4::encodeClip(scene, {.bVops = 1}).clip));
 }
 
