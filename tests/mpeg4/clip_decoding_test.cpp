@@ -77,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"oneMacroblock", 16, 16, {.bVops = 1}}, Case{"shortHeader", 176, 144, {.shortHeader = true}},
                     Case{"shortHeaderGobs", 176, 144, {.packetMacroblocks = 2, .shortHeader = true}},
                     Case{"partitioned", 96, 64, {.bVops = 2, .dataPartitioned = true}},
-                    Case{"partitionedPackets", 96, 64, {.bVops = 1, .packetMacroblocks = 5, .dataPartitioned = true}}),
+                    Case{"partitionedPackets", 96, 64, {.bVops = 1, .packetMacroblocks = 5, .dataPartitioned = true}},
+                    // The macroblocks up to the next packet come from the forward reference.
+                    Case{"partitionedLostPackets",
+                         96,
+                         64,
+                         {.bVops = 2, .packetMacroblocks = 4, .dataPartitioned = true, .dropBPackets = true}}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

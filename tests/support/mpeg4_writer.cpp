@@ -550,6 +550,12 @@ public:
         for (int index = 0; index < columns_ * rows_; ++index) {
             const int mbX = index % columns_;
             const int mbY = index / columns_;
+            // A packet that a lossy channel took: the decoder fills its macroblocks from the forward reference.
+            const int every = settings_.packetMacroblocks;
+            if (settings_.dropBPackets && every > 0 && index / every % 2 == 1) {
+                store(out, mbX, mbY, predict(past, mbX, mbY, {}, {}, 0));
+                continue;
+            }
             if (startMacroblock(bits, index) || mbX == 0) forwardPredictor = backwardPredictor = {};
             if (!futureInfo.intraVop && futureInfo.kinds[index] == Kind::NotCoded) {
                 store(out, mbX, mbY, predict(past, mbX, mbY, {}, {}, 0));

@@ -37,6 +37,7 @@ struct EncoderSettings {
     int packetMacroblocks = 0;
     bool acPrediction = true;      // may predict the first row or column of intra blocks
     bool dataPartitioned = false;  // I- and P-VOPs in partitions; B-VOPs stay combined
+    bool dropBPackets = false;     // leaves out every second video packet of each B-VOP, as a lossy channel would
     bool iVopStuffing = false;     // MCBPC stuffing before every macroblock of an I-VOP
     bool layerHeader = true;       // VOS, user data, VO and VOL headers before every I-VOP
     // With B-VOPs: user data marks the stream as packed, a P-VOP shares its chunk with the first B-VOP after it in
