@@ -335,15 +335,15 @@ void putH263Event(BitWriter& bits, int last, int run, int level) {
     bits.put(static_cast<uint32_t>(level) & 0xFF, 8);
 }
 
-// The levels of a block, less an intra block's DC, in the order of `scan`.
-void putCoefficients(BitWriter& bits, const Block& levels, bool intra,
+// The levels of a block from position `first` of `scan` on.
+void putCoefficients(BitWriter& bits, const Block& levels, bool intra, int first,
                      const qumo::mpeg4::Scan& scan = qumo::mpeg4::zigzagScan, bool h263 = false) {
     int lastPosition = -1;
-    for (int i = intra ? 1 : 0; i < 64; ++i) {
+    for (int i = first; i < 64; ++i) {
         if (levels[scan[i]] != 0) lastPosition = i;
     }
     int run = 0;
-    for (int i = intra ? 1 : 0; i <= lastPosition; ++i) {
+    for (int i = first; i <= lastPosition; ++i) {
         const int level = levels[scan[i]];
         if (level == 0) {
             ++run;
@@ -445,7 +445,8 @@ void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool r
 
 enum class VopKind { I = 0, P = 1, B = 2 };
 
-void putVopHeader(BitWriter& bits, VopKind kind, int time, int baseSeconds, bool coded, int rounding, int quantiser) {
+void putVopHeader(BitWriter& bits, VopKind kind, int time, int baseSeconds, bool coded, int rounding,
+                  const EncoderSettings& settings) {
     putStartCode(bits, 0x1B6);
     bits.put(static_cast<uint32_t>(kind), 2);
     for (int second = baseSeconds; second < time / kTicksPerSecond; ++second) bits.putFlag(true);
@@ -456,8 +457,8 @@ void putVopHeader(BitWriter& bits, VopKind kind, int time, int baseSeconds, bool
     bits.putFlag(coded);
     if (!coded) return putStuffing(bits);
     if (kind == VopKind::P) bits.put(rounding, 1);
-    bits.put(0, 3);  // intra_dc_vlc_thr: DC always has its own code
-    bits.put(quantiser, 5);
+    bits.put(settings.intraDcVlcThr, 3);
+    bits.put(settings.quantiser, 5);
     if (kind != VopKind::I) bits.put(1, 3);  // vop_fcode_forward
     if (kind == VopKind::B) bits.put(1, 3);  // vop_fcode_backward
 }
@@ -644,6 +645,12 @@ private:
     int limit(int level) const { return shortHeader() ? std::clamp(level, -127, 127) : level; }
     int dcScaler(int block) const { return shortHeader() ? 8 : dcScalerOf(settings_.quantiser, block < 4); }
 
+    // ISO/IEC 14496-2 table 6-21.
+    bool dcHasItsOwnCode() const {
+        const int threshold = settings_.intraDcVlcThr;
+        return threshold == 0 || (threshold < 7 && settings_.quantiser < 11 + 2 * threshold);
+    }
+
     bool partitioned() const { return settings_.dataPartitioned && vopBits_ != nullptr; }
 
     // Where part n of a macroblock goes: the VOP's writer, or the n-th partition of the packet.
@@ -776,10 +783,20 @@ private:
             }
         }
         const bool acPred = settings_.acPrediction && !shortHeader() && predictedCost < plainCost;
-        const std::array<Block, 6>& sent = acPred ? predicted : levels;
+        std::array<Block, 6> sent = acPred ? predicted : levels;
+        // Past intra_dc_vlc_thr the difference of the DC from its prediction is the first of the levels.
+        const bool dcVlc = dcHasItsOwnCode();
+        const auto predictedDc = [&](int block) {
+            const int scaler = dcScaler(block);
+            const IntraBlock* predictor = intraPredictor(index, block).first;
+            return ((predictor != nullptr ? predictor->dc : 1024) + scaler / 2) / scaler;
+        };
+        if (!dcVlc) {
+            for (int block = 0; block < 6; ++block) sent[block][0] = levels[block][0] - predictedDc(block);
+        }
         int cbp = 0;
         for (int block = 0; block < 6; ++block) {
-            for (int i = 1; i < 64; ++i) {
+            for (int i = dcVlc ? 1 : 0; i < 64; ++i) {
                 if (sent[block][i] != 0) cbp |= 32 >> block;
             }
         }
@@ -791,11 +808,8 @@ private:
         part(0).put(intraVop ? findCode(qumo::mpeg4::kMcbpcICodes, mcbpc) : findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
         const auto putDcs = [&](BitWriter& bits, bool withLevels) {
             for (int block = 0; block < 6; ++block) {
-                const int scaler = dcScaler(block);
-                const IntraBlock* predictor = intraPredictor(index, block).first;
-                const int predictedDc = ((predictor != nullptr ? predictor->dc : 1024) + scaler / 2) / scaler;
-                putDcDifferential(bits, levels[block][0] - predictedDc, block < 4);
-                if (withLevels) putIntraLevels(bits, sent, cbp, acPred, fromAbove, block);
+                if (dcVlc) putDcDifferential(bits, levels[block][0] - predictedDc(block), block < 4);
+                if (withLevels) putIntraLevels(bits, sent, cbp, acPred, fromAbove, block, dcVlc);
             }
         };
         if (shortHeader()) {
@@ -803,7 +817,7 @@ private:
             part(0).put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(cbp >> 2)));
             for (int block = 0; block < 6; ++block) {
                 part(0).put(levels[block][0] == 128 ? 255 : levels[block][0], 8);
-                if (cbp & 32 >> block) putCoefficients(part(0), levels[block], true, qumo::mpeg4::zigzagScan, true);
+                if (cbp & 32 >> block) putCoefficients(part(0), levels[block], true, 1, qumo::mpeg4::zigzagScan, true);
             }
             return out;
         }
@@ -815,17 +829,17 @@ private:
             return out;
         }
         if (!intraVop) putDcs(part(1), false);
-        for (int block = 0; block < 6; ++block) putIntraLevels(part(2), sent, cbp, acPred, fromAbove, block);
+        for (int block = 0; block < 6; ++block) putIntraLevels(part(2), sent, cbp, acPred, fromAbove, block, dcVlc);
         return out;
     }
 
     static void putIntraLevels(BitWriter& bits, const std::array<Block, 6>& levels, int cbp, bool acPred,
-                               const std::array<bool, 6>& fromAbove, int block) {
+                               const std::array<bool, 6>& fromAbove, int block, bool dcVlc) {
         if (!(cbp & 32 >> block)) return;
         const auto& scan = !acPred            ? qumo::mpeg4::zigzagScan
                            : fromAbove[block] ? qumo::mpeg4::alternateHorizontalScan
                                               : qumo::mpeg4::alternateVerticalScan;
-        putCoefficients(bits, levels[block], true, scan);
+        putCoefficients(bits, levels[block], true, dcVlc ? 1 : 0, scan);
     }
 
     // ---- Inter macroblocks
@@ -951,7 +965,9 @@ private:
 
     void putInterBlocks(BitWriter& bits, const std::array<Block, 6>& levels, int cbp) const {
         for (int block = 0; block < 6; ++block) {
-            if (cbp & 32 >> block) putCoefficients(bits, levels[block], false, qumo::mpeg4::zigzagScan, shortHeader());
+            if (cbp & 32 >> block) {
+                putCoefficients(bits, levels[block], false, 0, qumo::mpeg4::zigzagScan, shortHeader());
+            }
         }
     }
 
@@ -1076,7 +1092,7 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
     int pastSeconds = 0;    // of the one before it
 
     const auto writeB = [&](BitWriter& bits, int display, int pastTime, int futureTime) {
-        putVopHeader(bits, VopKind::B, display, pastSeconds, true, 0, settings.quantiser);
+        putVopHeader(bits, VopKind::B, display, pastSeconds, true, 0, settings);
         Picture out = past;
         writer.writeB(bits, alignedCopy(pictures[display], columns, rows), past, future, futureInfo, display - pastTime,
                       futureTime - pastTime, out, result);
@@ -1101,7 +1117,7 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         if (settings.shortHeader) {
             putShortHeader(bits, display, sourceFormat, intra, settings.quantiser);
         } else {
-            putVopHeader(bits, kind, display, pastSeconds, true, intra ? 0 : rounding, settings.quantiser);
+            putVopHeader(bits, kind, display, pastSeconds, true, intra ? 0 : rounding, settings);
         }
 
         past = std::move(future);
@@ -1126,7 +1142,7 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
                 result.clip.chunks.push_back(next.bytes());
             }
             BitWriter placeholder;
-            putVopHeader(placeholder, VopKind::P, display, anchorSeconds, false, 0, settings.quantiser);
+            putVopHeader(placeholder, VopKind::P, display, anchorSeconds, false, 0, settings);
             result.clip.chunks.push_back(placeholder.bytes());
             result.shown.push_back(croppedCopy(future, width, height));
         } else {

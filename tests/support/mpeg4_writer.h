@@ -35,6 +35,7 @@ struct EncoderSettings {
     // Starts a video packet after every so many macroblocks; 0 disables resync markers. With a short header: gives
     // every so many GOBs a header.
     int packetMacroblocks = 0;
+    int intraDcVlcThr = 0;         // from 7 on, or past its quantiser, an intra DC comes among the levels
     bool acPrediction = true;      // may predict the first row or column of intra blocks
     bool dataPartitioned = false;  // I- and P-VOPs in partitions; B-VOPs stay combined
     bool dropBPackets = false;     // leaves out every second video packet of each B-VOP, as a lossy channel would
