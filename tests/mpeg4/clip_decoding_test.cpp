@@ -1,8 +1,9 @@
 // Clips of the test encoder, decoded through the entry and held against the encoder's own reconstruction.
 #include "mpeg4/clip_match.h"
+#include "support/drawn_scene.h"
 #include "support/test_decoder.h"
 
-namespace qumo::test::mpeg4 {
+namespace qumo::test::visual {
 namespace {
 
 // A plain stream shows its pictures in decoding order when small chunks are skipped.
@@ -91,4 +92,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 }  // namespace
-}  // namespace qumo::test::mpeg4
+}  // namespace qumo::test::visual

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "mpeg4/clip_match.h"
+#include "support/drawn_scene.h"
 #include "support/random.h"
 #include "support/test_decoder.h"
 
-namespace qumo::test::mpeg4 {
+namespace qumo::test::visual {
 namespace {
 
 constexpr int kWidth = 64;
@@ -207,4 +208,4 @@ TEST(Mpeg4Entry, DamagedChunksLeaveTheHandleWorking) {
 }
 
 }  // namespace
-}  // namespace qumo::test::mpeg4
+}  // namespace qumo::test::visual

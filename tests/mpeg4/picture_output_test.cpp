@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "mpeg4/clip_match.h"
+#include "support/drawn_scene.h"
 #include "support/test_decoder.h"
 
-namespace qumo::test::mpeg4 {
+namespace qumo::test::visual {
 namespace {
 
 // The top left `width` by `height` of a picture.
@@ -113,4 +114,4 @@ TEST(PictureOutput, TwentyFourBitRowsArePadded) {
 }
 
 }  // namespace
-}  // namespace qumo::test::mpeg4
+}  // namespace qumo::test::visual

@@ -9,7 +9,7 @@
 
 #include "support/clip.h"
 
-namespace qumo::test::mpeg4 {
+namespace qumo::test::visual {
 
 // One picture of 8-bit samples. The chroma planes are half as wide and high, rounded up.
 struct Frame {
@@ -63,8 +63,4 @@ struct EncodedClip {
 // Pictures in display order.
 EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& settings = {});
 
-// A drawn scene: a gradient sky, a textured ground that pans, a few boxes that move and turn brighter, and a light
-// that flashes.
-std::vector<Frame> drawScene(int width, int height, int count, uint64_t seed = 1);
-
-}  // namespace qumo::test::mpeg4
+}  // namespace qumo::test::visual
