@@ -1,4 +1,5 @@
-// A small MPEG-4 Part 2 encoder (ISO/IEC 14496-2, rectangular, progressive, half-sample vectors) for whole clips.
+// A small MPEG-4 Part 2 encoder for whole clips (ISO/IEC 14496-2 Visual: rectangular and progressive, half-sample
+// vectors; I-, P- and B-VOPs, combined or data-partitioned, and H.263 short-header pictures).
 // It shares only the standard's code rows and scans with the decoder; its transform, quantiser, prediction and
 // motion compensation are its own, written plainly from the standard, so that tests check the decoder against an
 // independent model. It aims at valid streams that reach many decoder paths, not at compression.
