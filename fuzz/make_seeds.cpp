@@ -13,6 +13,7 @@
 #include "qumo/decoder.h"
 #include "script.h"
 #include "support/clip.h"
+#include "support/drawn_scene.h"
 #include "support/family311_clip.h"
 #include "support/h264_writer.h"
 #include "support/mpeg4_writer.h"
@@ -104,14 +105,17 @@ void addWrittenClips(Seeds& seeds) {
         if (width > 16) seeds.addClip("qm51", test::toQm51(older));  // QM51 needs two macroblock columns
         seeds.addClip("h264", test::avc::makeClip((width + 15) / 16, (height + 15) / 16, kPicturesInAClip));
     }
-    // I-, P- and B-VOPs, packed and plain, with and without video packets.
-    const std::vector<test::mpeg4::Frame> scene = test::mpeg4::drawScene(48, 32, kPicturesInAClip);
-    const test::mpeg4::EncoderSettings settings[] = {
+    // I-, P- and B-VOPs, packed and plain, with and without video packets, partitioned, and H.263 pictures.
+    const std::vector<test::visual::Frame> scene = test::visual::drawScene(48, 32, kPicturesInAClip);
+    const test::visual::EncoderSettings settings[] = {
         {}, {.bVops = 2}, {.bVops = 1, .packetMacroblocks = 2, .packed = false}, {.iVopStuffing = true}};
-    for (const test::mpeg4::EncoderSettings& setting : settings) {
-        seeds.addClip("mpeg4", test::mpeg4::encodeClip(scene, setting).clip);
+    for (const test::visual::EncoderSettings& setting : settings) {
+        seeds.addClip("mpeg4", test::visual::encodeClip(scene, setting).clip);
     }
-    seeds.add("avi", test::toAvi(test::mpeg4::encodeClip(scene, {.bVops = 1}).clip));
+    seeds.addClip("mpeg4", test::visual::encodeClip(scene, {.bVops = 1, .dataPartitioned = true}).clip);
+    const std::vector<test::visual::Frame> small = test::visual::drawScene(128, 96, 3);
+    seeds.addClip("mpeg4", test::visual::encodeClip(small, {.packetMacroblocks = 2, .shortHeader = true}).clip);
+    seeds.add("avi", test::toAvi(test::visual::encodeClip(scene, {.bVops = 1}).clip));
 }
 
 void addFile(Seeds& seeds, const char* path) {

@@ -1,8 +1,9 @@
 // Clips of the test encoder, decoded through the entry and held against the encoder's own reconstruction.
 #include "mpeg4/clip_match.h"
+#include "support/drawn_scene.h"
 #include "support/test_decoder.h"
 
-namespace qumo::test::mpeg4 {
+namespace qumo::test::visual {
 namespace {
 
 // A plain stream shows its pictures in decoding order when small chunks are skipped.
@@ -32,24 +33,63 @@ TEST_P(ClipDecoding, EveryPictureIsTheEncodersOwn) {
     const EncodedClip encoded = encodeClip(drawScene(c.width, c.height, 10), c.settings);
     expectDecodesAsEncoded(encoded, !c.settings.packed);
 
-    // The clip reaches the paths that it is meant to.
+    // The clip reaches the paths that it is meant to, where it has room for them.
+    if (c.width * c.height < 64 * 48) return;
     if (c.settings.gop > 1) {
         EXPECT_GT(encoded.notCodedMacroblocks, 0);
-        EXPECT_GT(encoded.fourVectorMacroblocks, 0);
         EXPECT_GT(encoded.intraMacroblocksInP, 0);
+        // H.263 has neither.
+        EXPECT_EQ(encoded.fourVectorMacroblocks > 0, !c.settings.shortHeader);
+        EXPECT_EQ(encoded.acPredictedMacroblocks > 0, c.settings.acPrediction && !c.settings.shortHeader);
     }
     if (c.settings.bVops > 0) {
         for (const int count : encoded.bMacroblocks) EXPECT_GT(count, 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, ClipDecoding,
-                         testing::Values(Case{"intra", 64, 48, {.gop = 1}}, Case{"p", 96, 64, {}},
-                                         Case{"bPacked", 96, 64, {.bVops = 2}},
-                                         Case{"bPlain", 96, 64, {.bVops = 1, .packed = false}},
-                                         Case{"packets", 96, 64, {.bVops = 2, .packetMacroblocks = 5}},
-                                         Case{"stuffing", 64, 48, {.iVopStuffing = true}}),
-                         [](const auto& test) { return test.param.name; });
+// 4CIF GOBs have two rows. Only the first row of a GOB with a header loses the row above for vector prediction;
+// the GOB after it, with or without a header of its own, starts as if the GOB before had none.
+TEST(ShortHeaderDecoding, GobsOfTwoRowsPredictAsTheirHeadersSay) {
+    for (const int gobHeaders : {1, 2, 3}) {
+        const EncodedClip encoded = encodeClip(
+            drawScene(704, 576, 3), {.searchRange = 3, .packetMacroblocks = gobHeaders, .shortHeader = true});
+        expectDecodesAsEncoded(encoded, false);
+    }
+}
+
+// A partitioned packet may hold more than 2560 macroblocks: here one packet holds all 3600 of each VOP.
+TEST(PartitionedDecoding, OnePacketMayHoldTheWholePicture) {
+    const EncodedClip encoded =
+        encodeClip(drawScene(1280, 720, 2), {.searchRange = 1, .fourVectors = false, .dataPartitioned = true});
+    expectDecodesAsEncoded(encoded, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, ClipDecoding,
+    testing::Values(Case{"intra", 64, 48, {.gop = 1}}, Case{"noAcPrediction", 64, 48, {.acPrediction = false}},
+                    Case{"p", 96, 64, {}}, Case{"bPacked", 96, 64, {.bVops = 2}},
+                    Case{"bPlain", 96, 64, {.bVops = 1, .packed = false}},
+                    Case{"packets", 96, 64, {.bVops = 2, .packetMacroblocks = 5}},
+                    Case{"stuffing", 64, 48, {.iVopStuffing = true}},
+                    // B-VOPs before an I-VOP predict directly with zero vectors.
+                    Case{"bAroundIntra", 64, 48, {.bVops = 2, .gop = 6, .packed = false}},
+                    Case{"packedAroundIntra", 64, 48, {.bVops = 2, .gop = 6}},
+                    Case{"partialMacroblocks", 50, 38, {.bVops = 1, .packetMacroblocks = 3}},
+                    Case{"oneMacroblock", 16, 16, {.bVops = 1}}, Case{"dcAmongLevels", 64, 48, {.intraDcVlcThr = 7}},
+                    Case{"dcAmongPartitionedLevels",
+                         96,
+                         64,
+                         {.quantiser = 14, .packetMacroblocks = 7, .intraDcVlcThr = 1, .dataPartitioned = true}},
+                    Case{"shortHeader", 176, 144, {.shortHeader = true}},
+                    Case{"shortHeaderGobs", 176, 144, {.packetMacroblocks = 2, .shortHeader = true}},
+                    Case{"partitioned", 96, 64, {.bVops = 2, .dataPartitioned = true}},
+                    Case{"partitionedPackets", 96, 64, {.bVops = 1, .packetMacroblocks = 5, .dataPartitioned = true}},
+                    // The macroblocks up to the next packet come from the forward reference.
+                    Case{"partitionedLostPackets",
+                         96,
+                         64,
+                         {.bVops = 2, .packetMacroblocks = 4, .dataPartitioned = true, .dropBPackets = true}}),
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
-}  // namespace qumo::test::mpeg4
+}  // namespace qumo::test::visual

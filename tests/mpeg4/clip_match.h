@@ -11,7 +11,7 @@
 
 #include "support/mpeg4_writer.h"
 
-namespace qumo::test::mpeg4 {
+namespace qumo::test::visual {
 
 struct Difference {
     int largest = 0;
@@ -46,4 +46,4 @@ inline testing::AssertionResult matches(const Frame& expected, const std::vector
     return testing::AssertionFailure() << "differs by up to " << d.largest << ", mean square " << d.meanSquare;
 }
 
-}  // namespace qumo::test::mpeg4
+}  // namespace qumo::test::visual

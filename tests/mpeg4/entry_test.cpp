@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "mpeg4/clip_match.h"
+#include "support/drawn_scene.h"
+#include "support/random.h"
 #include "support/test_decoder.h"
 
-namespace qumo::test::mpeg4 {
+namespace qumo::test::visual {
 namespace {
 
 constexpr int kWidth = 64;
@@ -157,5 +159,53 @@ TEST(Mpeg4Entry, TheLayerHeaderMayComeApart) {
     }
 }
 
+// Flips bits of the layer header, counted from the end of its start code, to ask for tools the decoder refuses.
+TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
+    const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 3), {});
+    const Bytes& first = encoded.clip.chunks[0];
+    const uint8_t layerStartCode[] = {0, 0, 1, 0x20};
+    const auto layer = std::search(first.begin(), first.end(), std::begin(layerStartCode), std::end(layerStartCode));
+    ASSERT_NE(layer, first.end());
+    const size_t layerBit = 8 * static_cast<size_t>(layer - first.begin() + 4);
+
+    struct Refusal {
+        int bit;  // video_object_layer_shape 1 (binary), or not_8_bit
+        int reason;
+    };
+    for (const Refusal refusal : {Refusal{16, UNSUPPORTED_SHAPE}, Refusal{68, UNSUPPORTED_NOT_8_BIT}}) {
+        Bytes chunk = first;
+        const size_t bit = layerBit + refusal.bit;
+        chunk[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
+        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+        EXPECT_NE(decoder.decode(chunk), RESULT_OK);
+        EXPECT_NE(decoder.frameInfo.unsupportedReason & refusal.reason, 0) << "bit " << refusal.bit;
+        for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+            ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+            EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
+        }
+    }
+}
+
+// Cut and damaged chunks decode to something, within the buffers; the stream after them decodes as ever.
+TEST(Mpeg4Entry, DamagedChunksLeaveTheHandleWorking) {
+    const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 7), {.bVops = 1, .packetMacroblocks = 4});
+    TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+    Random random(7);
+    for (int round = 0; round < 3; ++round) {
+        for (const Bytes& chunk : encoded.clip.chunks) {
+            Bytes damaged(chunk.begin(), chunk.begin() + random.between(1, static_cast<int>(chunk.size())));
+            for (int flips = random.between(0, 8); flips > 0; --flips) {
+                const int bit = random.between(0, static_cast<int>(8 * damaged.size()) - 1);
+                damaged[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
+            }
+            decoder.decode(damaged);
+        }
+    }
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+        EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
+    }
+}
+
 }  // namespace
-}  // namespace qumo::test::mpeg4
+}  // namespace qumo::test::visual

@@ -25,6 +25,10 @@ public:
         ++position_;
     }
 
+    void append(const BitWriter& other) {
+        for (size_t bit = 0; bit < other.position_; ++bit) putFlag((other.bytes_[bit / 8] & 0x80 >> bit % 8) != 0);
+    }
+
     bool aligned() const { return position_ % 8 == 0; }
     size_t position() const { return position_; }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <exception>
 
-#include "support/mpeg4_writer.h"
+#include "support/drawn_scene.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     }
 
     try {
-        const mpeg4::EncoderSettings settings{.quantiser = quantiser, .bVops = 2, .gop = 25, .searchRange = 6};
-        const mpeg4::EncodedClip encoded = mpeg4::encodeClip(mpeg4::drawScene(width, height, pictures), settings);
+        const visual::EncoderSettings settings{.quantiser = quantiser, .bVops = 2, .gop = 25, .searchRange = 6};
+        const visual::EncodedClip encoded = visual::encodeClip(visual::drawScene(width, height, pictures), settings);
         writeAvi(output, encoded.clip);
         std::printf("%s: %d pictures of %dx%d, MPEG-4 with B-VOPs\n", output, pictures, width, height);
     } catch (const std::exception& error) {

@@ -15,9 +15,8 @@
 #include "mpeg4/tables/motion_codes.h"
 #include "mpeg4/tables/scans.h"
 #include "support/bit_writer.h"
-#include "support/random.h"
 
-namespace qumo::test::mpeg4 {
+namespace qumo::test::visual {
 
 Frame::Frame(int width_, int height_)
     : width(width_),
@@ -322,22 +321,37 @@ void putEvent(BitWriter& bits, int last, int run, int level) {
     bits.putFlag(true);
 }
 
-// The levels of a block from `first` on, in zigzag order.
-void putCoefficients(BitWriter& bits, const Block& levels, bool intra) {
-    const auto& scan = qumo::mpeg4::zigzagScan;
+// H.263 has one table for all blocks, and one escape: last, run and an 8-bit level.
+void putH263Event(BitWriter& bits, int last, int run, int level) {
+    if (const auto code = coefficientCode<qumo::mpeg4::kInterCoefficientCodes>(last, run, std::abs(level))) {
+        bits.put(*code);
+        bits.putFlag(level < 0);
+        return;
+    }
+    bits.put(findCode(qumo::mpeg4::kInterCoefficientCodes, qumo::mpeg4::kEscapeEvent));
+    bits.put(last, 1);
+    bits.put(run, 6);
+    bits.put(static_cast<uint32_t>(level) & 0xFF, 8);
+}
+
+// The levels of a block from position `first` of `scan` on.
+void putCoefficients(BitWriter& bits, const Block& levels, bool intra, int first,
+                     const qumo::mpeg4::Scan& scan = qumo::mpeg4::zigzagScan, bool h263 = false) {
     int lastPosition = -1;
-    for (int i = intra ? 1 : 0; i < 64; ++i) {
+    for (int i = first; i < 64; ++i) {
         if (levels[scan[i]] != 0) lastPosition = i;
     }
     int run = 0;
-    for (int i = intra ? 1 : 0; i <= lastPosition; ++i) {
+    for (int i = first; i <= lastPosition; ++i) {
         const int level = levels[scan[i]];
         if (level == 0) {
             ++run;
             continue;
         }
         const int last = i == lastPosition ? 1 : 0;
-        if (intra) {
+        if (h263) {
+            putH263Event(bits, last, run, level);
+        } else if (intra) {
             putEvent<qumo::mpeg4::kIntraCoefficientCodes>(bits, last, run, level);
         } else {
             putEvent<qumo::mpeg4::kInterCoefficientCodes>(bits, last, run, level);
@@ -386,7 +400,7 @@ void putStartCode(BitWriter& bits, uint32_t code) { bits.put(code, 32); }
 
 // ---- Headers
 
-void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool resyncMarkers) {
+void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool resyncMarkers, bool partitioned) {
     putStartCode(bits, 0x1B0);  // visual_object_sequence
     bits.put(0xF5, 8);          // Advanced Simple, level 5
     putStartCode(bits, 0x1B2);  // user_data
@@ -415,21 +429,23 @@ void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool r
     bits.putFlag(true);
     bits.put(height, 13);
     bits.putFlag(true);
-    bits.put(0, 1);                // interlaced
-    bits.put(1, 1);                // obmc_disable
-    bits.put(0, 1);                // sprite_enable
-    bits.put(0, 1);                // not_8_bit
-    bits.put(0, 1);                // quant_type: H.263
-    bits.put(1, 1);                // complexity_estimation_disable
-    bits.putFlag(!resyncMarkers);  // resync_marker_disable
-    bits.put(0, 1);                // data_partitioned
-    bits.put(0, 1);                // scalability
+    bits.put(0, 1);                   // interlaced
+    bits.put(1, 1);                   // obmc_disable
+    bits.put(0, 1);                   // sprite_enable
+    bits.put(0, 1);                   // not_8_bit
+    bits.put(0, 1);                   // quant_type: H.263
+    bits.put(1, 1);                   // complexity_estimation_disable
+    bits.putFlag(!resyncMarkers);     // resync_marker_disable
+    bits.putFlag(partitioned);        // data_partitioned
+    if (partitioned) bits.put(0, 1);  // reversible_vlc
+    bits.put(0, 1);                   // scalability
     putStuffing(bits);
 }
 
 enum class VopKind { I = 0, P = 1, B = 2 };
 
-void putVopHeader(BitWriter& bits, VopKind kind, int time, int baseSeconds, bool coded, int rounding, int quantiser) {
+void putVopHeader(BitWriter& bits, VopKind kind, int time, int baseSeconds, bool coded, int rounding,
+                  const EncoderSettings& settings) {
     putStartCode(bits, 0x1B6);
     bits.put(static_cast<uint32_t>(kind), 2);
     for (int second = baseSeconds; second < time / kTicksPerSecond; ++second) bits.putFlag(true);
@@ -440,10 +456,31 @@ void putVopHeader(BitWriter& bits, VopKind kind, int time, int baseSeconds, bool
     bits.putFlag(coded);
     if (!coded) return putStuffing(bits);
     if (kind == VopKind::P) bits.put(rounding, 1);
-    bits.put(0, 3);  // intra_dc_vlc_thr: DC always has its own code
-    bits.put(quantiser, 5);
+    bits.put(settings.intraDcVlcThr, 3);
+    bits.put(settings.quantiser, 5);
     if (kind != VopKind::I) bits.put(1, 3);  // vop_fcode_forward
     if (kind == VopKind::B) bits.put(1, 3);  // vop_fcode_backward
+}
+
+// The H.263 picture header of ISO/IEC 14496-2 6.2.7.1, for the standard sizes alone.
+int shortHeaderFormat(int width, int height) {
+    static constexpr int kSizes[][2] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
+    for (int i = 0; i < 5; ++i) {
+        if (width == kSizes[i][0] && height == kSizes[i][1]) return i + 1;
+    }
+    return 0;
+}
+
+void putShortHeader(BitWriter& bits, int temporalReference, int sourceFormat, bool intra, int quantiser) {
+    bits.put(0x20, 22);  // short_video_start_marker
+    bits.put(temporalReference & 0xFF, 8);
+    bits.putFlag(true);
+    bits.put(0, 4);  // zero_bit, split_screen, document_camera, full_picture_freeze_release
+    bits.put(sourceFormat, 3);
+    bits.putFlag(!intra);
+    bits.put(0, 4);
+    bits.put(quantiser, 5);
+    bits.put(0, 2);  // zero_bit, pei
 }
 
 // ---- The picture layers
@@ -465,26 +502,41 @@ public:
           rows_(rows),
           kinds_(columns * rows),
           vectors_(columns * rows),
-          dc_(columns * rows) {}
+          intra_(columns * rows) {}
 
     // I- and P-VOPs. `ref` is null for an I-VOP.
     void writeReference(BitWriter& bits, const Picture& source, const Picture* ref, int rounding, Picture& out,
                         ReferenceInfo& info, EncodedClip& stats) {
         const bool intraVop = ref == nullptr;
         startVop();
+        vopBits_ = &bits;
+        partitionMarker_ = intraVop ? Code("110 1011 0000 0000 0001") : Code("1 1111 0000 0000 0001");
         for (int index = 0; index < columns_ * rows_; ++index) {
             startMacroblock(bits, index);
             const int mbX = index % columns_;
             const int mbY = index / columns_;
+            currentRow_ = mbY;
             const MacroblockSamples src = samplesOf(source, mbX, mbY);
             if (intraVop) {
-                if (settings_.iVopStuffing) bits.put(findCode(qumo::mpeg4::kMcbpcICodes, Mcbpc{MbType::Stuffing, 0}));
-                store(out, mbX, mbY, writeIntra(bits, src, index, true));
+                if (settings_.iVopStuffing) {
+                    part(0).put(findCode(qumo::mpeg4::kMcbpcICodes, Mcbpc{MbType::Stuffing, 0}));
+                }
+                store(out, mbX, mbY, writeIntra(src, index, true, stats));
                 continue;
             }
-            store(out, mbX, mbY, writeInterOrIntra(bits, src, *ref, index, rounding, stats));
+            store(out, mbX, mbY, writeInterOrIntra(src, *ref, index, rounding, stats));
         }
-        putStuffing(bits);
+        finishPacket();
+        vopBits_ = nullptr;
+        if (shortHeader()) {
+            while (!bits.aligned()) bits.putFlag(false);
+        } else {
+            putStuffing(bits);
+        }
+        saveInfo(info, intraVop);
+    }
+
+    void saveInfo(ReferenceInfo& info, bool intraVop) const {
         info.intraVop = intraVop;
         info.kinds = kinds_;
         info.vectors = vectors_;
@@ -498,6 +550,12 @@ public:
         for (int index = 0; index < columns_ * rows_; ++index) {
             const int mbX = index % columns_;
             const int mbY = index / columns_;
+            // A packet that a lossy channel took: the decoder fills its macroblocks from the forward reference.
+            const int every = settings_.packetMacroblocks;
+            if (settings_.dropBPackets && every > 0 && index / every % 2 == 1) {
+                store(out, mbX, mbY, predict(past, mbX, mbY, {}, {}, 0));
+                continue;
+            }
             if (startMacroblock(bits, index) || mbX == 0) forwardPredictor = backwardPredictor = {};
             if (!futureInfo.intraVop && futureInfo.kinds[index] == Kind::NotCoded) {
                 store(out, mbX, mbY, predict(past, mbX, mbY, {}, {}, 0));
@@ -572,20 +630,70 @@ public:
     }
 
 private:
-    struct DcValues {
-        std::array<int, 6> values{};  // the dequantised DC of each block
+    // What an intra block leaves for the prediction of its neighbours.
+    struct IntraBlock {
+        int dc = 0;                // dequantised
+        std::array<int, 8> row{};  // the levels of the first row, and of the first column
+        std::array<int, 8> column{};
     };
+    using IntraBlocks = std::array<IntraBlock, 6>;
+
+    bool shortHeader() const { return settings_.shortHeader; }
+
+    // H.263 keeps levels in eight bits, and the intra DC step at 8.
+    int limit(int level) const { return shortHeader() ? std::clamp(level, -127, 127) : level; }
+    int dcScaler(int block) const { return shortHeader() ? 8 : dcScalerOf(settings_.quantiser, block < 4); }
+
+    // ISO/IEC 14496-2 table 6-21.
+    bool dcHasItsOwnCode() const {
+        const int threshold = settings_.intraDcVlcThr;
+        return threshold == 0 || (threshold < 7 && settings_.quantiser < 11 + 2 * threshold);
+    }
+
+    bool partitioned() const { return settings_.dataPartitioned && vopBits_ != nullptr; }
+
+    // Where part n of a macroblock goes: the VOP's writer, or the n-th partition of the packet.
+    BitWriter& part(int n) { return partitioned() ? partitions_[n] : *vopBits_; }
+
+    // The partitions of a packet, with the marker after the first (ISO/IEC 14496-2 6.2.5.2).
+    void finishPacket() {
+        if (!partitioned()) return;
+        vopBits_->append(partitions_[0]);
+        vopBits_->put(partitionMarker_);
+        vopBits_->append(partitions_[1]);
+        vopBits_->append(partitions_[2]);
+        partitions_ = {};
+    }
+
+    // H.263 GOBs of whole rows; every gobHeaders-th after the first has a header (ISO/IEC 14496-2 6.2.7.1).
+    bool startGob(BitWriter& bits, int index) {
+        const int gobMacroblocks = columns_ * (rows_ > 18 ? rows_ / 18 : 1);
+        const int gob = index / gobMacroblocks;
+        if (index % gobMacroblocks != 0) return false;
+        headerRow_ = -1;
+        if (settings_.packetMacroblocks <= 0 || gob == 0 || gob % settings_.packetMacroblocks != 0) return false;
+        while (!bits.aligned()) bits.putFlag(false);
+        bits.put(1, 17);
+        bits.put(gob, 5);
+        bits.put(0, 2);  // gob_frame_id
+        bits.put(settings_.quantiser, 5);
+        headerRow_ = index / columns_;
+        return true;
+    }
 
     void startVop() {
         packetStart_ = 0;
+        headerRow_ = -1;
         std::fill(kinds_.begin(), kinds_.end(), Kind::Inter);
         std::fill(vectors_.begin(), vectors_.end(), std::array<Vector, 4>{});
     }
 
-    // Starts a video packet where one is due, and says so.
+    // Starts a video packet, or a GOB with a header, where one is due, and says so.
     bool startMacroblock(BitWriter& bits, int index) {
+        if (shortHeader()) return startGob(bits, index);
         const int every = settings_.packetMacroblocks;
         if (every <= 0 || index == 0 || index % every != 0) return false;
+        finishPacket();
         putStuffing(bits);
         bits.put(1, kResyncMarkerLength);
         bits.put(index, std::bit_width(static_cast<unsigned>(columns_ * rows_ - 1)));
@@ -596,80 +704,141 @@ private:
     }
 
     bool available(int mbX, int mbY) const {
+        if (shortHeader() && mbY < headerRow_ && currentRow_ == headerRow_) return false;
         return mbX >= 0 && mbY >= 0 && mbX < columns_ && mbY * columns_ + mbX >= packetStart_;
     }
 
     // ---- Intra macroblocks
 
-    // The DC of block `block` of the macroblock at (mbX, mbY), or 1024 where that is no intra block of the packet.
-    int dcAt(int mbX, int mbY, int block) const {
-        if (!available(mbX, mbY) || kinds_[mbY * columns_ + mbX] != Kind::Intra) return 1024;
-        return dc_[mbY * columns_ + mbX].values[block];
+    // Block `block` of the macroblock at (mbX, mbY), or null where that is no intra block of the packet.
+    const IntraBlock* intraBlockAt(int mbX, int mbY, int block) const {
+        if (!available(mbX, mbY) || kinds_[mbY * columns_ + mbX] != Kind::Intra) return nullptr;
+        return &intra_[mbY * columns_ + mbX][block];
     }
 
-    // The DC that predicts `block`, by the gradient rule of ISO/IEC 14496-2 7.4.3.1.
-    int dcPredictor(int index, int block) const {
+    // The block that predicts `block`, by the gradient rule of ISO/IEC 14496-2 7.4.3.1, and whether it lies above.
+    std::pair<const IntraBlock*, bool> intraPredictor(int index, int block) const {
         const int mbX = index % columns_;
         const int mbY = index / columns_;
-        int a = 0;  // left
-        int b = 0;  // above left
-        int c = 0;  // above
-        if (block >= 4) {
-            a = dcAt(mbX - 1, mbY, block);
-            b = dcAt(mbX - 1, mbY - 1, block);
-            c = dcAt(mbX, mbY - 1, block);
-        } else {
-            const int x = block % 2;
-            const int y = block / 2;
-            const auto at = [&](int bx, int by) {
-                const int ox = bx < 0 ? -1 : 0;
-                const int oy = by < 0 ? -1 : 0;
-                const int inner = (by - 2 * oy) * 2 + (bx - 2 * ox);
-                if (ox == 0 && oy == 0) return dc_[index].values[inner];
-                return dcAt(mbX + ox, mbY + oy, inner);
-            };
-            a = at(x - 1, y);
-            b = at(x - 1, y - 1);
-            c = at(x, y - 1);
-        }
-        return std::abs(a - b) < std::abs(b - c) ? c : a;
+        const auto at = [&](int dx, int dy) -> const IntraBlock* {
+            if (block >= 4) return intraBlockAt(mbX + dx, mbY + dy, block);
+            const int bx = block % 2 + dx;
+            const int by = block / 2 + dy;
+            const int ox = bx < 0 ? -1 : 0;
+            const int oy = by < 0 ? -1 : 0;
+            const int inner = (by - 2 * oy) * 2 + (bx - 2 * ox);
+            if (ox == 0 && oy == 0) return &intra_[index][inner];
+            return intraBlockAt(mbX + ox, mbY + oy, inner);
+        };
+        const IntraBlock* left = at(-1, 0);
+        const IntraBlock* corner = at(-1, -1);
+        const IntraBlock* above = at(0, -1);
+        const auto dc = [](const IntraBlock* b) { return b != nullptr ? b->dc : 1024; };
+        const bool fromAbove = std::abs(dc(left) - dc(corner)) < std::abs(dc(corner) - dc(above));
+        return {fromAbove ? above : left, fromAbove};
     }
 
-    MacroblockSamples writeIntra(BitWriter& bits, const MacroblockSamples& src, int index, bool intraVop) {
+    MacroblockSamples writeIntra(const MacroblockSamples& src, int index, bool intraVop, EncodedClip& stats) {
         const int q = settings_.quantiser;
         kinds_[index] = Kind::Intra;
         std::array<Block, 6> levels{};
         MacroblockSamples out;
-        int cbp = 0;
         for (int block = 0; block < 6; ++block) {
             Block samples;
             for (int i = 0; i < 64; ++i) samples[i] = src.at(block, i % 8, i / 8);
             const std::array<double, 64> coefficients = forwardDct(samples);
-            const int scaler = dcScalerOf(q, block < 4);
-            levels[block][0] = std::clamp(static_cast<int>(coefficients[0] / scaler + 0.5), 1, 2047 / scaler);
-            for (int i = 1; i < 64; ++i) {
-                levels[block][i] = quantiseAc(coefficients[i], q, true);
-                if (levels[block][i] != 0) cbp |= 32 >> block;
-            }
+            const int scaler = dcScaler(block);
+            levels[block][0] =
+                std::clamp(static_cast<int>(coefficients[0] / scaler + 0.5), 1, shortHeader() ? 254 : 2047 / scaler);
+            for (int i = 1; i < 64; ++i) levels[block][i] = limit(quantiseAc(coefficients[i], q, true));
             Block dequantised{};
             dequantised[0] = levels[block][0] * scaler;
             for (int i = 1; i < 64; ++i) dequantised[i] = dequantiseAc(levels[block][i], q);
-            dc_[index].values[block] = dequantised[0];
+            IntraBlock& stored = intra_[index][block];
+            stored.dc = dequantised[0];
+            for (int i = 0; i < 8; ++i) {
+                stored.row[i] = levels[block][i];
+                stored.column[i] = levels[block][8 * i];
+            }
             const Block residue = inverseDct(dequantised);
             for (int i = 0; i < 64; ++i) out.at(block, i % 8, i / 8) = std::clamp(residue[i], 0, 255);
         }
 
-        const Mcbpc mcbpc{MbType::Intra, static_cast<uint8_t>(cbp & 3)};
-        bits.put(intraVop ? findCode(qumo::mpeg4::kMcbpcICodes, mcbpc) : findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
-        bits.putFlag(false);  // ac_pred_flag
-        bits.put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(cbp >> 2)));
+        // AC prediction takes the first row from the block above, or the first column from the block to the left
+        // (ISO/IEC 14496-2 7.4.3.3); one quantiser for all needs no scaling. It is used where it leaves less to send.
+        std::array<Block, 6> predicted = levels;
+        std::array<bool, 6> fromAbove{};
+        int plainCost = 0;
+        int predictedCost = 0;
         for (int block = 0; block < 6; ++block) {
-            const int scaler = dcScalerOf(q, block < 4);
-            const int predicted = (dcPredictor(index, block) + scaler / 2) / scaler;
-            putDcDifferential(bits, levels[block][0] - predicted, block < 4);
-            if (cbp & 32 >> block) putCoefficients(bits, levels[block], true);
+            const auto [predictor, above] = intraPredictor(index, block);
+            fromAbove[block] = above;
+            for (int i = 1; i < 8; ++i) {
+                const int position = above ? i : 8 * i;
+                const int from = predictor == nullptr ? 0 : above ? predictor->row[i] : predictor->column[i];
+                predicted[block][position] -= from;
+                plainCost += std::abs(levels[block][position]);
+                predictedCost += std::abs(predicted[block][position]);
+            }
         }
+        const bool acPred = settings_.acPrediction && !shortHeader() && predictedCost < plainCost;
+        std::array<Block, 6> sent = acPred ? predicted : levels;
+        // Past intra_dc_vlc_thr the difference of the DC from its prediction is the first of the levels.
+        const bool dcVlc = dcHasItsOwnCode();
+        const auto predictedDc = [&](int block) {
+            const int scaler = dcScaler(block);
+            const IntraBlock* predictor = intraPredictor(index, block).first;
+            return ((predictor != nullptr ? predictor->dc : 1024) + scaler / 2) / scaler;
+        };
+        if (!dcVlc) {
+            for (int block = 0; block < 6; ++block) sent[block][0] = levels[block][0] - predictedDc(block);
+        }
+        int cbp = 0;
+        for (int block = 0; block < 6; ++block) {
+            for (int i = dcVlc ? 1 : 0; i < 64; ++i) {
+                if (sent[block][i] != 0) cbp |= 32 >> block;
+            }
+        }
+        stats.acPredictedMacroblocks += acPred;
+
+        // Combined, each block's DC precedes its other levels. Partitioned, the DCs of an I-VOP macroblock come in
+        // the first part, those of a P-VOP macroblock in the second, after cbpy.
+        const Mcbpc mcbpc{MbType::Intra, static_cast<uint8_t>(cbp & 3)};
+        part(0).put(intraVop ? findCode(qumo::mpeg4::kMcbpcICodes, mcbpc) : findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
+        const auto putDcs = [&](BitWriter& bits, bool withLevels) {
+            for (int block = 0; block < 6; ++block) {
+                if (dcVlc) putDcDifferential(bits, levels[block][0] - predictedDc(block), block < 4);
+                if (withLevels) putIntraLevels(bits, sent, cbp, acPred, fromAbove, block, dcVlc);
+            }
+        };
+        if (shortHeader()) {
+            // H.263: cbpy, then each block's DC as eight bits, where 255 stands for 128, and its other levels.
+            part(0).put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(cbp >> 2)));
+            for (int block = 0; block < 6; ++block) {
+                part(0).put(levels[block][0] == 128 ? 255 : levels[block][0], 8);
+                if (cbp & 32 >> block) putCoefficients(part(0), levels[block], true, 1, qumo::mpeg4::zigzagScan, true);
+            }
+            return out;
+        }
+        if (intraVop && partitioned()) putDcs(part(0), false);
+        part(1).putFlag(acPred);
+        part(1).put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(cbp >> 2)));
+        if (!partitioned()) {
+            putDcs(part(1), true);
+            return out;
+        }
+        if (!intraVop) putDcs(part(1), false);
+        for (int block = 0; block < 6; ++block) putIntraLevels(part(2), sent, cbp, acPred, fromAbove, block, dcVlc);
         return out;
+    }
+
+    static void putIntraLevels(BitWriter& bits, const std::array<Block, 6>& levels, int cbp, bool acPred,
+                               const std::array<bool, 6>& fromAbove, int block, bool dcVlc) {
+        if (!(cbp & 32 >> block)) return;
+        const auto& scan = !acPred            ? qumo::mpeg4::zigzagScan
+                           : fromAbove[block] ? qumo::mpeg4::alternateHorizontalScan
+                                              : qumo::mpeg4::alternateVerticalScan;
+        putCoefficients(bits, levels[block], true, dcVlc ? 1 : 0, scan);
     }
 
     // ---- Inter macroblocks
@@ -678,11 +847,18 @@ private:
         return predict(ref, mbX, mbY, {v, v, v, v}, halveToOdd(v), rounding);
     }
 
-    // Whether a block at (x, y) of `size` samples, moved by `v`, stays within 8 samples of the picture.
+    // Whether a block at (x, y) of `size` samples, moved by `v`, stays within 8 samples of the picture. H.263
+    // pictures have no extended edges: there the luma and chroma blocks stay inside.
     bool reachable(int x, int y, int size, Vector v) const {
-        const int left = x + (v.x >> 1);
-        const int top = y + (v.y >> 1);
-        return left >= -8 && top >= -8 && left + size + 1 <= 16 * columns_ + 8 && top + size + 1 <= 16 * rows_ + 8;
+        const auto inside = [](int left, int top, int blockSize, Vector w, int width, int height, int margin) {
+            left += w.x >> 1;
+            top += w.y >> 1;
+            return left >= -margin && top >= -margin && left + blockSize + (w.x & 1) <= width + margin &&
+                   top + blockSize + (w.y & 1) <= height + margin;
+        };
+        if (!shortHeader()) return inside(x, y, size, v, 16 * columns_, 16 * rows_, 8);
+        return inside(x, y, size, v, 16 * columns_, 16 * rows_, 0) &&
+               inside(x / 2, y / 2, 8, halveToOdd(v), 8 * columns_, 8 * rows_, 0);
     }
 
     // The best half-sample vector of the macroblock, or of one luma block, near `centre`.
@@ -772,7 +948,7 @@ private:
             const std::array<double, 64> coefficients = forwardDct(residue);
             Block dequantised{};
             for (int i = 0; i < 64; ++i) {
-                levels[block][i] = quantiseAc(coefficients[i], q, false);
+                levels[block][i] = limit(quantiseAc(coefficients[i], q, false));
                 dequantised[i] = dequantiseAc(levels[block][i], q);
                 if (levels[block][i] != 0) cbp |= 32 >> block;
             }
@@ -786,14 +962,16 @@ private:
         return cbp;
     }
 
-    static void putInterBlocks(BitWriter& bits, const std::array<Block, 6>& levels, int cbp) {
+    void putInterBlocks(BitWriter& bits, const std::array<Block, 6>& levels, int cbp) const {
         for (int block = 0; block < 6; ++block) {
-            if (cbp & 32 >> block) putCoefficients(bits, levels[block], false);
+            if (cbp & 32 >> block) {
+                putCoefficients(bits, levels[block], false, 0, qumo::mpeg4::zigzagScan, shortHeader());
+            }
         }
     }
 
-    MacroblockSamples writeInterOrIntra(BitWriter& bits, const MacroblockSamples& src, const Picture& ref, int index,
-                                        int rounding, EncodedClip& stats) {
+    MacroblockSamples writeInterOrIntra(const MacroblockSamples& src, const Picture& ref, int index, int rounding,
+                                        EncodedClip& stats) {
         const int mbX = index % columns_;
         const int mbY = index / columns_;
         const Vector one = search(src, ref, mbX, mbY, rounding);
@@ -821,8 +999,8 @@ private:
         for (const int s : src.luma) spread += std::abs(s - mean);
         if (distance > spread + 512) {
             ++stats.intraMacroblocksInP;
-            bits.putFlag(false);  // not_coded
-            return writeIntra(bits, src, index, false);
+            part(0).putFlag(false);  // not_coded
+            return writeIntra(src, index, false, stats);
         }
 
         std::array<Block, 6> levels{};
@@ -830,22 +1008,25 @@ private:
         if (!four && one == Vector{} && cbp == 0) {
             kinds_[index] = Kind::NotCoded;
             ++stats.notCodedMacroblocks;
-            bits.putFlag(true);
+            part(0).putFlag(true);
             return prediction;
         }
         stats.fourVectorMacroblocks += four;
         kinds_[index] = Kind::Inter;
-        bits.putFlag(false);
+        // Combined: not_coded, mcbpc, cbpy, vectors, blocks. Partitioned, cbpy moves to the second part.
+        part(0).putFlag(false);
         const Mcbpc mcbpc{four ? MbType::Inter4V : MbType::Inter, static_cast<uint8_t>(cbp & 3)};
-        bits.put(findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
-        bits.put(findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(15 - (cbp >> 2))));
+        part(0).put(findCode(qumo::mpeg4::kMcbpcPCodes, mcbpc));
+        const Code cbpy = findCode(qumo::mpeg4::kCbpyCodes, static_cast<uint8_t>(15 - (cbp >> 2)));
+        if (!partitioned()) part(0).put(cbpy);
         for (int block = 0; block < (four ? 4 : 1); ++block) {
             const Vector predictor = vectorPredictor(index, block);
             // The later blocks predict from the earlier ones.
             for (int b = block; b < 4; ++b) vectors_[index][b] = vectors[block];
-            putVector(bits, vectors[block], predictor);
+            putVector(part(0), vectors[block], predictor);
         }
-        putInterBlocks(bits, levels, cbp);
+        if (partitioned()) part(1).put(cbpy);
+        putInterBlocks(part(2), levels, cbp);
         return prediction;
     }
 
@@ -853,39 +1034,64 @@ private:
     int columns_;
     int rows_;
     int packetStart_ = 0;
+    int headerRow_ = -1;  // the first row of a GOB with a header, while it is written
+    int currentRow_ = 0;
     std::vector<Kind> kinds_;
     std::vector<std::array<Vector, 4>> vectors_;
-    std::vector<DcValues> dc_;
+    std::vector<IntraBlocks> intra_;
+    BitWriter* vopBits_ = nullptr;  // while an I- or P-VOP is written
+    std::array<BitWriter, 3> partitions_;
+    Code partitionMarker_;
 };
 
 }  // namespace
 
-EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& settings) {
+EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& chosen) {
     EncodedClip result;
     if (pictures.empty()) return result;
     const int width = pictures[0].width;
     const int height = pictures[0].height;
+    EncoderSettings settings = chosen;
+    int sourceFormat = 0;
+    if (settings.shortHeader) {
+        sourceFormat = shortHeaderFormat(width, height);
+        if (sourceFormat == 0) return result;
+        settings.bVops = 0;
+        settings.fourVectors = false;
+        settings.alternateRounding = false;
+        settings.acPrediction = false;
+        settings.dataPartitioned = false;
+        settings.iVopStuffing = false;
+        settings.layerHeader = false;
+    }
     const int columns = (width + 15) / 16;
     const int rows = (height + 15) / 16;
     const int count = static_cast<int>(pictures.size());
     result.clip = {fourCC("QM50"), width, height, {}};
 
-    // The references in display order: every (bVops + 1)th picture, and the last one.
+    // The references in display order: every (bVops + 1)th picture, every gop-th, which is an I-VOP, and the last.
+    // The decoder looks for a packed B-VOP behind P-VOPs only, so a packed stream has none right before an I-VOP.
+    const int gop = std::max(settings.gop, 1);
     std::vector<int> anchors;
-    for (int i = 0; i < count; i += settings.bVops + 1) anchors.push_back(i);
+    for (int i = 0; i < count;) {
+        anchors.push_back(i);
+        const int nextIntra = (i / gop + 1) * gop;
+        int next = i + settings.bVops + 1;
+        if (settings.packed && next >= nextIntra) next = i + 1;
+        i = std::min(next, nextIntra);
+    }
     if (anchors.back() != count - 1) anchors.push_back(count - 1);
 
     VopWriter writer(settings, columns, rows);
     Picture past;
     Picture future;
     ReferenceInfo futureInfo;
-    int lastIntra = 0;
     int rounding = 1;
     int anchorSeconds = 0;  // of the last reference, in decoding order
     int pastSeconds = 0;    // of the one before it
 
     const auto writeB = [&](BitWriter& bits, int display, int pastTime, int futureTime) {
-        putVopHeader(bits, VopKind::B, display, pastSeconds, true, 0, settings.quantiser);
+        putVopHeader(bits, VopKind::B, display, pastSeconds, true, 0, settings);
         Picture out = past;
         writer.writeB(bits, alignedCopy(pictures[display], columns, rows), past, future, futureInfo, display - pastTime,
                       futureTime - pastTime, out, result);
@@ -894,23 +1100,29 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
 
     for (size_t k = 0; k < anchors.size(); ++k) {
         const int display = anchors[k];
-        const bool intra = k == 0 || display - lastIntra >= settings.gop;
+        const bool intra = display % gop == 0;
         BitWriter bits;
-        if (k == 0 && settings.layerHeader)
-            putLayerHeaders(bits, width, height, settings.packed, settings.packetMacroblocks > 0);
+        // As at any point where a player may start; the decoder also takes the stream's kind from them.
+        if (intra && settings.layerHeader) {
+            putLayerHeaders(bits, width, height, settings.packed,
+                            settings.packetMacroblocks > 0 || settings.dataPartitioned, settings.dataPartitioned);
+        }
 
         pastSeconds = anchorSeconds;
         anchorSeconds = display / kTicksPerSecond;
         if (!intra && settings.alternateRounding) rounding ^= 1;
         if (intra) rounding = 0;
         const VopKind kind = intra ? VopKind::I : VopKind::P;
-        putVopHeader(bits, kind, display, pastSeconds, true, intra ? 0 : rounding, settings.quantiser);
+        if (settings.shortHeader) {
+            putShortHeader(bits, display, sourceFormat, intra, settings.quantiser);
+        } else {
+            putVopHeader(bits, kind, display, pastSeconds, true, intra ? 0 : rounding, settings);
+        }
 
         past = std::move(future);
         future = alignedCopy(pictures[display], columns, rows);
         const Picture source = future;
         writer.writeReference(bits, source, intra ? nullptr : &past, rounding, future, futureInfo, result);
-        if (intra) lastIntra = display;
 
         const int pastTime = k == 0 ? 0 : anchors[k - 1];
         const int between = k == 0 ? 0 : display - pastTime - 1;
@@ -929,7 +1141,7 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
                 result.clip.chunks.push_back(next.bytes());
             }
             BitWriter placeholder;
-            putVopHeader(placeholder, VopKind::P, display, anchorSeconds, false, 0, settings.quantiser);
+            putVopHeader(placeholder, VopKind::P, display, anchorSeconds, false, 0, settings);
             result.clip.chunks.push_back(placeholder.bytes());
             result.shown.push_back(croppedCopy(future, width, height));
         } else {
@@ -945,67 +1157,4 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
     return result;
 }
 
-std::vector<Frame> drawScene(int width, int height, int count, uint64_t seed) {
-    Random random(seed);
-    std::vector<uint8_t> texture(256 * 256);
-    for (uint8_t& t : texture) t = static_cast<uint8_t>(random.between(0, 255));
-    struct Box {
-        int x, y, w, h, dx, dy, luma, u, v;
-    };
-    std::vector<Box> boxes;
-    for (int i = 0; i < 4; ++i) {
-        boxes.push_back({random.between(0, width), random.between(height / 3, height), random.between(8, 40),
-                         random.between(8, 30), random.between(-5, 5), random.between(-3, 3), random.between(30, 230),
-                         random.between(40, 220), random.between(40, 220)});
-    }
-
-    std::vector<Frame> frames;
-    for (int n = 0; n < count; ++n) {
-        Frame frame(width, height);
-        const int horizon = height / 3;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                int value;
-                if (y < horizon) {
-                    value = 90 + 100 * y / std::max(horizon, 1);
-                } else {
-                    // The ground pans by one sample a picture; its texture is smoothed noise with stripes.
-                    const int tx = (x + n) & 255;
-                    const int ty = y & 255;
-                    const int noise = (texture[ty * 256 + tx] + texture[ty * 256 + ((tx + 1) & 255)]) / 2;
-                    value = 60 + noise / 3 + (((x + n) / 12) % 2) * 40;
-                }
-                for (const Box& box : boxes) {
-                    const int bx = box.x + box.dx * n / 2;
-                    const int by = box.y + box.dy * n / 2;
-                    if (x >= bx && x < bx + box.w && y >= by && y < by + box.h) value = box.luma + n % 8;
-                }
-                // A light that flashes on and off.
-                if (x >= width / 2 && x < width / 2 + 24 && y >= height / 2 && y < height / 2 + 24) {
-                    value = n % 2 == 0 ? 240 : 20;
-                }
-                frame.luma(x, y) = static_cast<uint8_t>(std::clamp(value, 0, 255));
-            }
-        }
-        for (int y = 0; y < frame.chromaHeight(); ++y) {
-            for (int x = 0; x < frame.chromaWidth(); ++x) {
-                int u = y < horizon / 2 ? 160 : 110;
-                int v = y < horizon / 2 ? 110 : 135;
-                for (const Box& box : boxes) {
-                    const int bx = box.x + box.dx * n / 2;
-                    const int by = box.y + box.dy * n / 2;
-                    if (2 * x >= bx && 2 * x < bx + box.w && 2 * y >= by && 2 * y < by + box.h) {
-                        u = box.u;
-                        v = box.v;
-                    }
-                }
-                frame.u[static_cast<size_t>(y) * frame.chromaWidth() + x] = static_cast<uint8_t>(u);
-                frame.v[static_cast<size_t>(y) * frame.chromaWidth() + x] = static_cast<uint8_t>(v);
-            }
-        }
-        frames.push_back(std::move(frame));
-    }
-    return frames;
-}
-
-}  // namespace qumo::test::mpeg4
+}  // namespace qumo::test::visual

@@ -1,4 +1,5 @@
-// A small MPEG-4 Part 2 encoder (ISO/IEC 14496-2, rectangular, progressive, half-sample vectors) for whole clips.
+// A small MPEG-4 Part 2 encoder for whole clips (ISO/IEC 14496-2 Visual: rectangular and progressive, half-sample
+// vectors; I-, P- and B-VOPs, combined or data-partitioned, and H.263 short-header pictures).
 // It shares only the standard's code rows and scans with the decoder; its transform, quantiser, prediction and
 // motion compensation are its own, written plainly from the standard, so that tests check the decoder against an
 // independent model. It aims at valid streams that reach many decoder paths, not at compression.
@@ -9,7 +10,7 @@
 
 #include "support/clip.h"
 
-namespace qumo::test::mpeg4 {
+namespace qumo::test::visual {
 
 // One picture of 8-bit samples. The chroma planes are half as wide and high, rounded up.
 struct Frame {
@@ -28,16 +29,24 @@ struct Frame {
 struct EncoderSettings {
     int quantiser = 4;
     int bVops = 0;                  // between two references
-    int gop = 12;                   // at least this many pictures from one I-VOP to the next
+    int gop = 12;                   // every gop-th picture is an I-VOP
     int searchRange = 7;            // in whole samples, at most 15
     bool fourVectors = true;        // may choose 4MV macroblocks
     bool alternateRounding = true;  // vop_rounding_type toggles from P-VOP to P-VOP
-    int packetMacroblocks = 0;      // starts a video packet after every so many macroblocks; 0 disables resync markers
-    bool iVopStuffing = false;      // MCBPC stuffing before every macroblock of an I-VOP
-    bool layerHeader = true;        // VOS, user data, VO and VOL headers before the first VOP
+    // Starts a video packet after every so many macroblocks; 0 disables resync markers. With a short header: gives
+    // every so many GOBs a header.
+    int packetMacroblocks = 0;
+    int intraDcVlcThr = 0;         // from 7 on, or past its quantiser, an intra DC comes among the levels
+    bool acPrediction = true;      // may predict the first row or column of intra blocks
+    bool dataPartitioned = false;  // I- and P-VOPs in partitions; B-VOPs stay combined
+    bool dropBPackets = false;     // leaves out every second video packet of each B-VOP, as a lossy channel would
+    bool iVopStuffing = false;     // MCBPC stuffing before every macroblock of an I-VOP
+    bool layerHeader = true;       // VOS, user data, VO and VOL headers before every I-VOP
     // With B-VOPs: user data marks the stream as packed, a P-VOP shares its chunk with the first B-VOP after it in
     // display order, and a not-coded VOP holds its place, so that every chunk shows the next picture.
     bool packed = true;
+    // H.263 pictures of a standard size (128x96, QCIF, CIF, 4CIF, 16CIF) alone: no B-VOPs, 4MV or AC prediction.
+    bool shortHeader = false;
 };
 
 struct EncodedClip {
@@ -48,14 +57,11 @@ struct EncodedClip {
     int notCodedMacroblocks = 0;
     int fourVectorMacroblocks = 0;
     int intraMacroblocksInP = 0;
+    int acPredictedMacroblocks = 0;
     int bMacroblocks[5]{};  // direct, interpolated, backward, forward, skipped
 };
 
 // Pictures in display order.
 EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& settings = {});
 
-// A drawn scene: a gradient sky, a textured ground that pans, a few boxes that move and turn brighter, and a light
-// that flashes.
-std::vector<Frame> drawScene(int width, int height, int count, uint64_t seed = 1);
-
-}  // namespace qumo::test::mpeg4
+}  // namespace qumo::test::visual

@@ -1,0 +1,117 @@
+// What reaches the caller's buffer from whole decoded clips: cut to the declared size, alike in every buffer, with
+// padded rows, and named in the frame information.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "mpeg4/clip_match.h"
+#include "support/drawn_scene.h"
+#include "support/test_decoder.h"
+
+namespace qumo::test::visual {
+namespace {
+
+// The top left `width` by `height` of a picture.
+Frame cut(const Frame& frame, int width, int height) {
+    Frame out(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&out.y[static_cast<size_t>(y) * width], &frame.y[static_cast<size_t>(y) * frame.width], width);
+    }
+    for (int y = 0; y < out.chromaHeight(); ++y) {
+        const size_t from = static_cast<size_t>(y) * frame.chromaWidth();
+        const size_t to = static_cast<size_t>(y) * out.chromaWidth();
+        std::memcpy(&out.u[to], &frame.u[from], out.chromaWidth());
+        std::memcpy(&out.v[to], &frame.v[from], out.chromaWidth());
+    }
+    return out;
+}
+
+TEST(PictureOutput, ALargerStreamIsCutToTheDeclaredSize) {
+    const EncodedClip encoded = encodeClip(drawScene(96, 64, 7), {.bVops = 2});
+    TestDecoder decoder(encoded.clip.fourCC, 48, 32);
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+        EXPECT_TRUE(matches(cut(encoded.shown[i], 48, 32), decoder.picture)) << "chunk " << i;
+    }
+}
+
+// A later layer header of another size changes neither the frame size nor what is written.
+TEST(PictureOutput, ALaterLargerHeaderKeepsTheFirstSize) {
+    const EncodedClip small = encodeClip(drawScene(48, 32, 2), {});
+    const EncodedClip large = encodeClip(drawScene(96, 64, 2), {});
+    TestDecoder decoder(small.clip.fourCC, 48, 32);
+    ASSERT_EQ(decoder.decode(small.clip.chunks[0]), RESULT_OK);
+    for (const Bytes& chunk : large.clip.chunks) decoder.decode(chunk);
+    for (size_t i = 0; i < small.clip.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(small.clip.chunks[i]), RESULT_OK);
+        EXPECT_TRUE(matches(small.shown[i], decoder.picture)) << "chunk " << i;
+    }
+}
+
+// Renderers hand out a few buffers in turn, each holding an older picture. Without postprocessing that makes no
+// difference, though not-coded macroblocks and B-VOPs would gladly leave what a buffer held.
+TEST(PictureOutput, EveryBufferGetsTheWholePicture) {
+    const EncodedClip encoded = encodeClip(drawScene(64, 48, 10), {.bVops = 1});
+    TestDecoder decoder(encoded.clip.fourCC, 64, 48);
+    std::vector<std::vector<uint8_t>> buffers(3, std::vector<uint8_t>(decoder.picture.size()));
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        std::vector<uint8_t>& buffer = buffers[i % buffers.size()];
+        DecoderFrameRecord frame{};
+        frame.input = encoded.clip.chunks[i].data();
+        frame.inputLength = static_cast<int32_t>(encoded.clip.chunks[i].size());
+        frame.output = buffer.data();
+        ASSERT_EQ(decoder.call(OP_DECODE, &frame), RESULT_OK);
+        EXPECT_TRUE(matches(encoded.shown[i], buffer)) << "chunk " << i;
+    }
+}
+
+// Both roads to the buffer, macroblock by macroblock and the whole picture at the end, name the picture written.
+TEST(PictureOutput, FrameInformationNamesThePictureWritten) {
+    const EncodedClip encoded = encodeClip(drawScene(64, 48, 7), {.bVops = 2});
+    TestDecoder decoder(encoded.clip.fourCC, 64, 48);
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+        const FrameInfoRecord& info = decoder.frameInfo;
+        ASSERT_NE(info.planeY, nullptr) << "chunk " << i;
+        for (int y = 0; y < 48; ++y) {
+            ASSERT_EQ(
+                std::memcmp(info.planeY + static_cast<ptrdiff_t>(y) * info.lumaStride, &decoder.picture[y * 64], 64), 0)
+                << "chunk " << i << ", row " << y;
+        }
+    }
+
+    DecoderFrameRecord frame{};
+    frame.input = encoded.clip.chunks[0].data();
+    frame.inputLength = static_cast<int32_t>(encoded.clip.chunks[0].size());
+    FrameInfoRecord info{};
+    ASSERT_EQ(decoder.call(OP_DECODE, &frame, &info), RESULT_OK);
+    EXPECT_EQ(info.planeY, nullptr);
+}
+
+// 24-bit rows are padded to four bytes. At a width that is no multiple of four every row must still hold the same
+// colours as the 32-bit picture.
+TEST(PictureOutput, TwentyFourBitRowsArePadded) {
+    constexpr int kWidth = 50;
+    constexpr int kHeight = 38;
+    const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 4), {.bVops = 1});
+    TestDecoder rgb24(encoded.clip.fourCC, {OUTPUT_RGB, 24, kWidth, -kHeight});
+    TestDecoder rgb32(encoded.clip.fourCC, {OUTPUT_RGB, 32, kWidth, -kHeight});
+    const int stride = (3 * kWidth + 3) / 4 * 4;
+    ASSERT_EQ(rgb24.picture.size(), static_cast<size_t>(stride * kHeight));
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        ASSERT_EQ(rgb24.decode(encoded.clip.chunks[i]), RESULT_OK);
+        ASSERT_EQ(rgb32.decode(encoded.clip.chunks[i]), RESULT_OK);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(rgb24.picture[y * stride + 3 * x + c], rgb32.picture[(y * kWidth + x) * 4 + c])
+                        << "chunk " << i << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qumo::test::visual
