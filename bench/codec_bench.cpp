@@ -1,12 +1,12 @@
 // Times whole clips through the public entry: pictures a second for each codec, output format and postprocessing
 // level, and the time per macroblock from 176x144 to 1920x1080. The clips are the project's own: the older family's
-// writer makes them, and the library's converter turns them into QM51 and MPEG-4. Their content is random, which
-// costs more than a film of the same size.
+// writer makes them, and the library's converter turns them into QM51. Their content is random, which
+// costs more than a film of the same size. MPEG-4 comes from the tests' own encoder, with B-VOPs, and H.264 from the
+// tests' stream writer, whose few macroblock kinds make it a measure of the picture loop more than of the codec.
 
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,7 +14,9 @@
 #include "framework/fourcc.h"
 #include "picture_format.h"
 #include "qumo/decoder.h"
+#include "support/drawn_scene.h"
 #include "support/family311_clip.h"
+#include "support/h264_writer.h"
 #include "support/qm51_clip.h"
 
 namespace qumo::test {
@@ -29,17 +31,6 @@ struct Size {
 
 constexpr Size kSizes[] = {{176, 144}, {352, 288}, {720, 576}, {1280, 720}, {1920, 1080}};
 constexpr Size kFormatSize = {720, 576};
-
-Clip toMpeg4(const Clip& qm51) {
-    converter::StreamParams params{.frameWidth = qm51.width, .frameHeight = qm51.height};
-    Clip converted{fourCC("QM50"), qm51.width, qm51.height, {}};
-    for (const Bytes& chunk : qm51.chunks) {
-        ConvertedChunk result = convertChunk(params, chunk, converter::TRANSCODE_QM51_TO_MP4);
-        if (result.result != RESULT_OK) throw std::runtime_error("a QM51 chunk cannot be converted to MPEG-4");
-        converted.chunks.push_back(std::move(result.bytes));
-    }
-    return converted;
-}
 
 // Raw planar pictures: every chunk is one YV12 picture of random samples.
 Clip rawClip(Size size) {
@@ -61,10 +52,14 @@ const Clip& clipOf(const std::string& codec, Size size) {
     Clip clip;
     if (codec == "YV12") {
         clip = rawClip(size);
+    } else if (codec == "QM50") {
+        const visual::EncoderSettings settings{.quantiser = 5, .bVops = 2, .gop = kPictureCount};
+        clip = visual::encodeClip(visual::drawScene(size.width, size.height, kPictureCount), settings).clip;
+    } else if (codec == "qavc") {
+        clip = avc::makeClip((size.width + 15) / 16, (size.height + 15) / 16, kPictureCount);
     } else {
         clip = family::makeClip(size.width, size.height, kPictureCount, 1, kPictureCount / 2);
-        if (codec != "QUM3") clip = toQm51(clip);
-        if (codec == "QM50") clip = toMpeg4(clip);
+        if (codec == "QM51") clip = toQm51(clip);
     }
     return clips.emplace(key, std::move(clip)).first->second;
 }
@@ -120,7 +115,7 @@ void decodeClip(benchmark::State& state, const std::string& codec, Size size, co
 std::string sizeName(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 void registerClips() {
-    const std::vector<std::string> codecs = {"QM50", "QM51", "QUM3", "YV12"};
+    const std::vector<std::string> codecs = {"QM50", "QM51", "QUM3", "qavc", "YV12"};
     const auto add = [](const std::string& name, auto... arguments) {
         benchmark::RegisterBenchmark(name.c_str(), decodeClip, arguments...)
             ->Unit(benchmark::kMillisecond)
@@ -135,7 +130,7 @@ void registerClips() {
             add("format/" + codec + "/" + format, codec, kFormatSize, std::string(format), 0);
         }
     }
-    // The raw entry has no postprocessing.
+    // The raw entry and H.264 have no postprocessing.
     for (const char* codec : {"QM50", "QM51", "QUM3"}) {
         for (int level = 0; level <= 6; ++level) {
             add(std::string("postproc/") + codec + "/" + std::to_string(level), std::string(codec), kFormatSize,
