@@ -3,7 +3,7 @@
 BUILD_PACKAGES = g++ cmake ninja-build python3
 TEST_PACKAGES = $(BUILD_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev pkg-config
 
-.PHONY: all test asan tsan fuzz bench format lint clean with-tests
+.PHONY: all test asan tsan fuzz bench format lint clean with-tests i386
 
 all:
 	@scripts/install-packages $(BUILD_PACKAGES)
@@ -46,6 +46,10 @@ lint: with-tests
 	mkdir -p build/tidy
 	sed 's/ -fconstexpr-ops-limit=[0-9]*//' build/compile_commands.json > build/tidy/compile_commands.json
 	run-clang-tidy -quiet -p build/tidy '^$(CURDIR)/(src|host)/'
+
+# 32-bit Linux, with the tests and streams run under qemu-i386 as a Pentium II, a Pentium III and a Core Duo.
+i386:
+	scripts/i386-checks
 
 clean:
 	rm -rf build
