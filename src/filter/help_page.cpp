@@ -127,7 +127,7 @@ INT_PTR CHelpPage::OnReceiveMessage(HWND window, UINT message, WPARAM wParam, LP
         case WM_DESTROY: return 1;
         case WM_SETCURSOR:
             if (reinterpret_cast<HWND>(wParam) == linkWindow_ && linkWindow_ != nullptr) {
-                SetClassLongPtrA(linkWindow_, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(handCursor_));
+                SetClassLongPtrA(linkWindow_, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(handCursor_));
             }
             SetCursor(LoadCursorA(nullptr, IDC_ARROW));
             return 1;
