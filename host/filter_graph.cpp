@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
+
+#include "qumo/filter.h"
 
 namespace qumo::host {
 
@@ -107,6 +110,123 @@ STDMETHODIMP PictureSink::Pin::EndOfStream() {
     const CAutoLock lock(&sink_->lock_);
     ++sink_->endsOfStream_;
     return S_OK;
+}
+
+CMediaType videoInputType(uint32_t fourCC, int width, int height, REFERENCE_TIME averageTimePerFrame) {
+    CMediaType type;
+    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
+    if (info == nullptr) throw std::bad_alloc();
+    info->AvgTimePerFrame = averageTimePerFrame;
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biWidth = width;
+    info->bmiHeader.biHeight = height;
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = 24;
+    info->bmiHeader.biCompression = fourCC;
+    const FOURCCMap subtype(fourCC);
+    type.SetType(&MEDIATYPE_Video);
+    type.SetSubtype(&subtype);
+    type.SetFormatType(&FORMAT_VideoInfo);
+    type.SetTemporalCompression(TRUE);
+    type.SetVariableSize();
+    return type;
+}
+
+CMediaType subtitleInputType() {
+    constexpr uint32_t kSubtitles = 'Q' | 'M' << 8 | 'S' << 16 | 'B' << 24;
+    CMediaType type = videoInputType(kSubtitles, 0, 0, 0);
+    reinterpret_cast<VIDEOINFOHEADER*>(type.pbFormat)->bmiHeader.biBitCount = 4;
+    return type;
+}
+
+FilterGraph::FilterGraph(Setup setup) {
+    constexpr long kLargestChunk = 16 << 20;
+    source_ = new ChunkSource(setup.input, kLargestChunk);
+    source_->NonDelegatingAddRef();
+    sink_ = new PictureSink(setup.outputSubtypes);
+    sink_->NonDelegatingAddRef();
+    if (setup.subtitles) {
+        subtitleSource_ = new ChunkSource(subtitleInputType(), 1 << 20);
+        subtitleSource_->NonDelegatingAddRef();
+    }
+    try {
+        createFilter(setup.module);
+        connect(source_->pin(), L"XForm In", true, "the decoder filter does not take the stream");
+        if (setup.configure) setup.configure(*filter_);
+        connect(sink_->pin(), L"XForm Out", false, "the decoder filter offers no output of that kind");
+        if (subtitleSource_ != nullptr) {
+            connect(subtitleSource_->pin(), L"Subtitle Input", true, "the decoder filter takes no subtitles");
+        }
+        run();
+    } catch (...) {
+        tearDown();
+        throw;
+    }
+}
+
+FilterGraph::~FilterGraph() { tearDown(); }
+
+void FilterGraph::tearDown() {
+    stop();
+    for (IPin* pin : connected_) {
+        pin->Disconnect();
+        pin->Release();
+    }
+    connected_.clear();
+    if (filter_ != nullptr) filter_->Release();
+    filter_ = nullptr;
+    for (ChunkSource*& source : {std::ref(source_), std::ref(subtitleSource_)}) {
+        if (source != nullptr) source->NonDelegatingRelease();
+        source = nullptr;
+    }
+    if (sink_ != nullptr) sink_->NonDelegatingRelease();
+    sink_ = nullptr;
+    if (module_ != nullptr) FreeLibrary(module_);
+    module_ = nullptr;
+}
+
+void FilterGraph::createFilter(const std::string& module) {
+    module_ = LoadLibraryA(module.c_str());
+    if (module_ == nullptr) throw std::runtime_error("the filter module " + module + " cannot be loaded");
+    using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, LPVOID*);
+    const auto getClassObject =
+        reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(module_, "DllGetClassObject")));
+    if (getClassObject == nullptr) throw std::runtime_error("the filter module has no DllGetClassObject");
+    IClassFactory* factory = nullptr;
+    if (FAILED(getClassObject(CLSID_QumoVideoDecoder, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
+        throw std::runtime_error("the filter module does not make the decoder filter");
+    }
+    const HRESULT result = factory->CreateInstance(nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter_));
+    factory->Release();
+    if (FAILED(result)) throw std::runtime_error("the decoder filter cannot be made");
+}
+
+void FilterGraph::connect(IPin* ours, const WCHAR* theirs, bool fromOurs, const char* what) {
+    IPin* pin = nullptr;
+    if (FAILED(filter_->FindPin(theirs, &pin)) || pin == nullptr) throw std::runtime_error("the filter lacks a pin");
+    // Both ends are disconnected at the end, each held by a reference of its own.
+    connected_.push_back(pin);
+    ours->AddRef();
+    connected_.push_back(ours);
+    const HRESULT result = fromOurs ? ours->Connect(pin, nullptr) : pin->Connect(ours, nullptr);
+    if (FAILED(result)) throw std::runtime_error(what);
+}
+
+void FilterGraph::run() {
+    if (running_) return;
+    std::vector<IBaseFilter*> downstreamFirst = {sink_, filter_, source_};
+    if (subtitleSource_ != nullptr) downstreamFirst.push_back(subtitleSource_);
+    for (IBaseFilter* filter : downstreamFirst) filter->Pause();
+    for (IBaseFilter* filter : downstreamFirst) filter->Run(0);
+    running_ = true;
+}
+
+void FilterGraph::stop() {
+    if (!running_) return;
+    std::vector<IBaseFilter*> upstreamFirst = {source_, filter_, sink_};
+    if (subtitleSource_ != nullptr) upstreamFirst.insert(upstreamFirst.begin(), subtitleSource_);
+    for (IBaseFilter* filter : upstreamFirst) filter->Stop();
+    running_ = false;
 }
 
 }  // namespace qumo::host

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/dshow/streams.h"
@@ -92,6 +95,51 @@ private:
     REFERENCE_TIME lastStart_ = 0;
     bool lastDiscontinuity_ = false;
     int endsOfStream_ = 0;
+};
+
+// The type of a compressed video stream, as a splitter would give it.
+CMediaType videoInputType(uint32_t fourCC, int width, int height, REFERENCE_TIME averageTimePerFrame);
+// The type of QMSB subtitles.
+CMediaType subtitleInputType();
+
+// A source, the decoder filter of a module, and a sink, connected and running. Throws std::runtime_error where the
+// module, the filter or a connection fails.
+class FilterGraph {
+public:
+    struct Setup {
+        std::string module;  // the path of the filter module
+        CMediaType input;
+        std::vector<GUID> outputSubtypes;                 // that the sink takes, the first that the filter offers wins
+        std::function<void(IUnknown& filter)> configure;  // before the output connects
+        bool subtitles = false;                           // connects a second source to "Subtitle Input"
+    };
+
+    explicit FilterGraph(Setup setup);
+    FilterGraph(const FilterGraph&) = delete;
+    FilterGraph& operator=(const FilterGraph&) = delete;
+    ~FilterGraph();
+
+    IBaseFilter& filter() { return *filter_; }
+    ChunkSource& source() { return *source_; }
+    ChunkSource& subtitleSource() { return *subtitleSource_; }
+    PictureSink& sink() { return *sink_; }
+    const PictureSink& sink() const { return *sink_; }
+
+    void run();
+    void stop();
+
+private:
+    void createFilter(const std::string& module);
+    void connect(IPin* ours, const WCHAR* theirs, bool fromOurs, const char* what);
+    void tearDown();
+
+    HMODULE module_ = nullptr;
+    IBaseFilter* filter_ = nullptr;
+    ChunkSource* source_ = nullptr;
+    ChunkSource* subtitleSource_ = nullptr;
+    PictureSink* sink_ = nullptr;
+    std::vector<IPin*> connected_;  // the pins to disconnect, counted
+    bool running_ = false;
 };
 
 }  // namespace qumo::host

@@ -21,9 +21,9 @@ public:
     virtual HRESULT AbortPlayback(HRESULT result);
 
 protected:
-    REFERENCE_TIME m_itrLate = 0;  // how late the renderer's last picture was, 100 ns units
-    int m_nKeyFramePeriod = 0;     // the most frames seen from one sync point to the next
-    int m_nFramesSinceKeyFrame = 0;
-    BOOL m_bSkipping = FALSE;  // dropping up to the next sync point
-    int m_nFramesSkipped = 0;  // in this stream, for the graph's statistics
+    REFERENCE_TIME m_itrLate = 0;     // how late the renderer's last picture was, 100 ns units
+    int m_nKeyFramePeriod = 0;        // the most frames seen from one sync point to the next
+    int m_nFramesSinceKeyFrame = -1;  // -1 before the first sync point
+    BOOL m_bSkipping = FALSE;         // dropping up to the next sync point
+    int m_nFramesSkipped = 0;         // in this stream, for the graph's statistics
 };
