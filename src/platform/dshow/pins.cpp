@@ -1,5 +1,6 @@
 #include "platform/dshow/pins.h"
 
+#include <cstring>
 #include <cwchar>
 
 #include "platform/dshow/base_filter.h"
