@@ -1,5 +1,6 @@
 #include "platform/dshow/media_type.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
