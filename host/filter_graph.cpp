@@ -1,7 +1,9 @@
 #include "filter_graph.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <stdexcept>
 #include <utility>
 
@@ -64,6 +66,20 @@ HRESULT ChunkSource::Pin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_P
     return actual.cbBuffer < request->cbBuffer ? E_OUTOFMEMORY : S_OK;
 }
 
+namespace {
+
+// As the decoder lays a picture out: planar formats as three planes, only 24-bit rows padded.
+size_t decodedSize(const BITMAPINFOHEADER& header) {
+    constexpr DWORD kYv12 = 'Y' | 'V' << 8 | '1' << 16 | '2' << 24;
+    const size_t width = static_cast<size_t>(std::abs(header.biWidth));
+    const size_t height = static_cast<size_t>(std::abs(header.biHeight));
+    if (header.biCompression == kYv12) return width * height + 2 * (width / 2) * (height / 2);
+    if (header.biBitCount == 24) return (3 * width + 3) / 4 * 4 * height;
+    return width * (header.biBitCount / 8) * height;
+}
+
+}  // namespace
+
 PictureSink::PictureSink(std::vector<GUID> subtypes)
     : CBaseFilter(NAME("Picture sink"), nullptr, &lock_, GUID_NULL), pin_(this, std::move(subtypes)) {}
 
@@ -80,7 +96,7 @@ void PictureSink::keep(IMediaSample* sample) {
     }
     const CMediaType& connection = pin_.CurrentMediaType();
     const BITMAPINFOHEADER* header = HeaderOfVideoType(&connection);
-    const size_t pictureSize = header != nullptr ? GetBitmapSize(header) : 0;
+    const size_t pictureSize = header != nullptr ? decodedSize(*header) : 0;
     const size_t size = std::min(pictureSize, static_cast<size_t>(std::max<long>(sample->GetSize(), 0)));
     picture_.assign(data, data + size);
     REFERENCE_TIME stop = 0;
@@ -201,9 +217,29 @@ void FilterGraph::createFilter(const std::string& module) {
     if (FAILED(result)) throw std::runtime_error("the decoder filter cannot be made");
 }
 
+// The filter's pin of that name, with a reference; null when it has none.
+IPin* FilterGraph::findPin(const WCHAR* name) {
+    IEnumPins* pins = nullptr;
+    if (FAILED(filter_->EnumPins(&pins)) || pins == nullptr) return nullptr;
+    IPin* found = nullptr;
+    for (IPin* pin = nullptr; found == nullptr && pins->Next(1, &pin, nullptr) == S_OK;) {
+        PIN_INFO info{};
+        if (SUCCEEDED(pin->QueryPinInfo(&info))) {
+            if (info.pFilter != nullptr) info.pFilter->Release();
+            if (std::wcscmp(info.achName, name) == 0) {
+                found = pin;
+                continue;
+            }
+        }
+        pin->Release();
+    }
+    pins->Release();
+    return found;
+}
+
 void FilterGraph::connect(IPin* ours, const WCHAR* theirs, bool fromOurs, const char* what) {
-    IPin* pin = nullptr;
-    if (FAILED(filter_->FindPin(theirs, &pin)) || pin == nullptr) throw std::runtime_error("the filter lacks a pin");
+    IPin* pin = findPin(theirs);
+    if (pin == nullptr) throw std::runtime_error("the filter lacks a pin");
     // Both ends are disconnected at the end, each held by a reference of its own.
     connected_.push_back(pin);
     ours->AddRef();

@@ -130,6 +130,7 @@ public:
 
 private:
     void createFilter(const std::string& module);
+    IPin* findPin(const WCHAR* name);
     void connect(IPin* ours, const WCHAR* theirs, bool fromOurs, const char* what);
     void tearDown();
 
