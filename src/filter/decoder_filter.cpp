@@ -419,6 +419,8 @@ HRESULT CDecoderFilter::Transform(IMediaSample* input, IMediaSample* output) {
     }
     RestoreUnderSubtitle(picture, size);
     Decode(data, length, picture);
+    // A renderer copies as many bytes as the sample says it holds.
+    output->SetActualDataLength(static_cast<long>(*needed));
     if (cycleLogOpen()) logFrameCycles(static_cast<int64_t>(readCycleCounter() - start));
 
     if (input->IsPreroll() == S_OK) return S_FALSE;

@@ -67,6 +67,23 @@ IBaseFilter* createDecoder() {
     return decoder;
 }
 
+void describeOutput(IBaseFilter* decoder) {
+    IPin* output = nullptr;
+    if (FAILED(decoder->FindPin(L"Output", &output)) && FAILED(decoder->FindPin(L"XForm Out", &output))) return;
+    AM_MEDIA_TYPE type{};
+    if (SUCCEEDED(output->ConnectionMediaType(&type))) {
+        if (const BITMAPINFOHEADER* header = HeaderOfVideoType(&type)) {
+            const uint32_t code = header->biCompression;
+            std::printf("  decoder output: %.4s, %d bits, %ld x %ld, %lu bytes\n",
+                        code > 3 ? reinterpret_cast<const char*>(&code) : "RGB ", header->biBitCount,
+                        static_cast<long>(header->biWidth), static_cast<long>(header->biHeight),
+                        static_cast<unsigned long>(header->biSizeImage));
+        }
+        FreeMediaType(type);
+    }
+    output->Release();
+}
+
 // Which of the graph's filters are ours and which render video.
 void expectDecoderAndRenderer(IGraphBuilder* graph) {
     IEnumFilters* filters = nullptr;
@@ -79,6 +96,7 @@ void expectDecoderAndRenderer(IGraphBuilder* graph) {
         filter->QueryFilterInfo(&info);
         release(info.pGraph);
         std::printf("  in the graph: %ls\n", info.achName);
+        if (id == CLSID_QumoVideoDecoder) describeOutput(filter);
         decoder = decoder || id == CLSID_QumoVideoDecoder;
         renderer = renderer || id == CLSID_VideoRenderer || id == CLSID_VideoRendererDefault ||
                    id == CLSID_VideoMixingRenderer || id == CLSID_VideoMixingRenderer9;
