@@ -6,6 +6,8 @@
 //
 // It pauses for two seconds where a screenshot may be taken, and says so on standard output.
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -170,14 +172,25 @@ int play(const char* path, const char* fourCCText) {
     return 0;
 }
 
-DWORD WINAPI closeFrameLater(void*) {
+std::atomic<bool> frameShown{false};
+
+BOOL CALLBACK closeWindow(HWND window, LPARAM) {
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+// Closes the windows of the thread that shows the frame; ends the process when they stay.
+DWORD WINAPI closeFrameLater(void* frameThread) {
     Sleep(kScreenshotPause + 1000);
     say("closing the property frame");
-    for (HWND frame = nullptr; (frame = FindWindowA(nullptr, "Qumo Video Decoder 0007 Properties")) != nullptr;) {
-        PostMessageA(frame, WM_CLOSE, 0, 0);
-        Sleep(200);
+    const auto thread = static_cast<DWORD>(reinterpret_cast<uintptr_t>(frameThread));
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (!frameShown) return 0;
+        EnumThreadWindows(thread, closeWindow, 0);
+        Sleep(100);
     }
-    return 0;
+    say("the property frame does not close");
+    ExitProcess(3);
 }
 
 int showHelpPage() {
@@ -188,12 +201,15 @@ int showHelpPage() {
     check(pages->GetPages(&ids), "the filter names no pages");
     pages->Release();
     if (ids.cElems != 1 || ids.pElems[0] != CLSID_QumoHelpPage) throw std::runtime_error("not the help page");
-    const HANDLE closer = CreateThread(nullptr, 0, closeFrameLater, nullptr, 0, nullptr);
+    const HANDLE closer = CreateThread(
+        nullptr, 0, closeFrameLater, reinterpret_cast<void*>(static_cast<uintptr_t>(GetCurrentThreadId())), 0, nullptr);
+    frameShown = true;
     say("showing the help page");
     IUnknown* objects[] = {decoder};
     const HRESULT result =
         OleCreatePropertyFrame(nullptr, 40, 40, L"Qumo Video Decoder 0007", 1, objects, ids.cElems, ids.pElems,
                                MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT), 0, nullptr);
+    frameShown = false;
     CoTaskMemFree(ids.pElems);
     if (closer != nullptr) {
         WaitForSingleObject(closer, INFINITE);
