@@ -24,25 +24,8 @@ GUID subtypeOf(const PictureFormat& format) {
     return MEDIASUBTYPE_RGB555;
 }
 
-CMediaType inputTypeOf(const VideoStream& video) {
-    CMediaType type;
-    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
-    if (info == nullptr) throw std::bad_alloc();
-    *info = {};
-    info->AvgTimePerFrame = video.rate != 0 ? kSecond * video.scale / video.rate : 0;
-    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info->bmiHeader.biWidth = video.width;
-    info->bmiHeader.biHeight = video.height;
-    info->bmiHeader.biPlanes = 1;
-    info->bmiHeader.biBitCount = 24;
-    info->bmiHeader.biCompression = video.fourCC;
-    const FOURCCMap subtype(video.fourCC);
-    type.SetType(&MEDIATYPE_Video);
-    type.SetSubtype(&subtype);
-    type.SetFormatType(&FORMAT_VideoInfo);
-    type.SetTemporalCompression(TRUE);
-    type.SetVariableSize();
-    return type;
+REFERENCE_TIME frameLength(const VideoStream& video) {
+    return video.rate != 0 ? kSecond * video.scale / video.rate : 0;
 }
 
 template <class T>
@@ -59,7 +42,8 @@ class GraphPlayer final : public Player {
 public:
     GraphPlayer(const VideoStream& video, const Options& options)
         : video_(video),
-          source_(new ChunkSource(inputTypeOf(video), kLargestChunk)),
+          source_(new ChunkSource(videoInputType(video.fourCC, video.width, video.height, frameLength(video)),
+                                  kLargestChunk)),
           sink_(new PictureSink({subtypeOf(options.format)})) {
         source_->NonDelegatingAddRef();
         sink_->NonDelegatingAddRef();

@@ -40,27 +40,6 @@ void release(T*& object) {
     object = nullptr;
 }
 
-CMediaType inputTypeOf(const host::VideoStream& video, uint32_t fourCC) {
-    CMediaType type;
-    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
-    if (info == nullptr) throw std::bad_alloc();
-    *info = {};
-    info->AvgTimePerFrame = video.rate != 0 ? kSecond * video.scale / video.rate : 0;
-    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info->bmiHeader.biWidth = video.width;
-    info->bmiHeader.biHeight = video.height;
-    info->bmiHeader.biPlanes = 1;
-    info->bmiHeader.biBitCount = 24;
-    info->bmiHeader.biCompression = fourCC;
-    const FOURCCMap subtype(fourCC);
-    type.SetType(&MEDIATYPE_Video);
-    type.SetSubtype(&subtype);
-    type.SetFormatType(&FORMAT_VideoInfo);
-    type.SetTemporalCompression(TRUE);
-    type.SetVariableSize();
-    return type;
-}
-
 IBaseFilter* createDecoder() {
     IBaseFilter* decoder = nullptr;
     check(CoCreateInstance(CLSID_QumoVideoDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
@@ -131,7 +110,8 @@ int play(const char* path, const char* fourCCText) {
     if (fourCCText != nullptr && std::strlen(fourCCText) == 4) std::memcpy(&fourCC, fourCCText, 4);
     const REFERENCE_TIME frame = avi.video().rate != 0 ? kSecond * avi.video().scale / avi.video().rate : kSecond / 25;
 
-    auto* source = new host::ChunkSource(inputTypeOf(avi.video(), fourCC), static_cast<long>(largest));
+    auto* source = new host::ChunkSource(host::videoInputType(fourCC, avi.video().width, avi.video().height, frame),
+                                         static_cast<long>(largest));
     source->NonDelegatingAddRef();
     IGraphBuilder* graph = nullptr;
     IMediaControl* control = nullptr;
