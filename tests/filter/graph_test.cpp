@@ -18,6 +18,8 @@
 #include "platform/posix/runtime.h"
 #include "qumo/decoder.h"
 #include "qumo/filter.h"
+#include "support/family311_clip.h"
+#include "support/qm51_clip.h"
 
 namespace qumo::filter {
 namespace {
@@ -208,6 +210,39 @@ TEST_F(Graph, DecodesAPrerollSampleWithoutDeliveringIt) {
     ASSERT_EQ(play(graph, rawPicture(2), kSecond / 25), S_OK);
     EXPECT_EQ(graph.sink().pictures(), 1);
     EXPECT_EQ(graph.sink().lastStart(), kSecond / 25);
+}
+
+// QM51 through the filter, started as a player starts the library: with the input's picture size.
+TEST_F(Graph, DecodesQm51AsTheLibraryDoes) {
+    const test::Clip clip = test::toQm51(test::family::makeClip(48, 32, 3));
+    FilterGraph::Setup qm51 = setup(MEDIASUBTYPE_YV12);
+    qm51.input = host::videoInputType(clip.fourCC, clip.width, clip.height, kSecond / 25);
+    qm51.configure = [](IUnknown& filter) { settingsOf(filter).SetPostprocessing(0); };
+    FilterGraph graph(qm51);
+
+    const DecoderEntry entry = selectDecoderEntry(clip.fourCC);
+    DecoderInitRecord init{};
+    init.format = {OUTPUT_YV12, 12, clip.width, clip.height};
+    init.inputFourCC = clip.fourCC;
+    init.frameWidth = clip.width;
+    init.frameHeight = clip.height;
+    void* handle = nullptr;
+    ASSERT_EQ(entry(nullptr, OP_INIT, &handle, &init), RESULT_OK);
+    int32_t level = 0;
+    DecoderOption option = OPTION_POSTPROC_LEVEL;
+    entry(handle, OP_SET_OPTION, &level, &option);
+    for (size_t i = 0; i < clip.chunks.size(); ++i) {
+        ASSERT_EQ(play(graph, clip.chunks[i], static_cast<REFERENCE_TIME>(i) * kSecond / 25), S_OK);
+        Bytes expected(size_t{48} * 32 * 3 / 2);
+        DecoderFrameRecord frame{};
+        frame.input = clip.chunks[i].data();
+        frame.inputLength = static_cast<int32_t>(clip.chunks[i].size());
+        frame.output = expected.data();
+        frame.keepInput = 1;
+        ASSERT_EQ(entry(handle, OP_DECODE, &frame, nullptr), RESULT_OK) << i;
+        EXPECT_EQ(countDifferences(graph.sink().picture(), expected), 0u) << i;
+    }
+    entry(handle, OP_RELEASE, nullptr, nullptr);
 }
 
 // A subtitle of 4 x 2 red pixels at the top left of the 16 x 8 frame that it was made for, from 0 to 3 s.
