@@ -18,6 +18,7 @@
 #include "platform/posix/runtime.h"
 #include "qumo/decoder.h"
 #include "qumo/filter.h"
+#include "support/bit_writer.h"
 #include "support/family311_clip.h"
 #include "support/qm51_clip.h"
 
@@ -243,6 +244,62 @@ TEST_F(Graph, DecodesQm51AsTheLibraryDoes) {
         EXPECT_EQ(countDifferences(graph.sink().picture(), expected), 0u) << i;
     }
     entry(handle, OP_RELEASE, nullptr, nullptr);
+}
+
+// A video object layer header of ISO/IEC 14496-2 whose pixels are 12:11 (aspect_ratio_info 2).
+Bytes layerHeader(int width, int height) {
+    test::BitWriter bits;
+    bits.put(0x00000120, 32);  // video_object_layer_start_code
+    bits.put(0, 1);            // random_accessible_vol
+    bits.put(1, 8);            // video_object_type_indication: simple
+    bits.put(0, 1);            // is_object_layer_identifier
+    bits.put(2, 4);            // aspect_ratio_info: 12:11
+    bits.put(0, 1);            // vol_control_parameters
+    bits.put(0, 2);            // video_object_layer_shape: rectangular
+    bits.put(1, 1);
+    bits.put(25, 16);  // vop_time_increment_resolution
+    bits.put(1, 1);
+    bits.put(0, 1);  // fixed_vop_rate
+    bits.put(1, 1);
+    bits.put(width, 13);
+    bits.put(1, 1);
+    bits.put(height, 13);
+    bits.put(1, 1);
+    bits.put(0, 1);  // interlaced
+    bits.put(1, 1);  // obmc_disable
+    bits.put(0, 1);  // sprite_enable
+    bits.put(0, 1);  // not_8_bit
+    bits.put(0, 1);  // quant_type
+    bits.put(1, 1);  // complexity_estimation_disable
+    bits.put(1, 1);  // resync_marker_disable
+    bits.put(0, 1);  // data_partitioned
+    bits.put(0, 1);  // scalability
+    bits.put(0, 1);  // next_start_code: a zero, then ones to the byte boundary
+    while (!bits.aligned()) bits.put(1, 1);
+    return bits.bytes();
+}
+
+TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
+    for (bool extendedOverlay : {true, false}) {
+        FilterGraph::Setup mpeg4 = setup(MEDIASUBTYPE_YV12);
+        mpeg4.input = host::videoInputType(QUMO_FOURCC('Q', 'M', '5', '0'), 32, 16, kSecond / 25);
+        mpeg4.configure = [extendedOverlay](IUnknown& filter) {
+            settingsOf(filter).SetExtendedOverlayMode(extendedOverlay);
+        };
+        FilterGraph graph(mpeg4);
+        ASSERT_EQ(play(graph, layerHeader(32, 16), 0), S_OK);
+        const CMediaType& type = graph.sink().lastSampleType();
+        if (!extendedOverlay) {
+            EXPECT_NE(type.formattype, FORMAT_VideoInfo2);
+            continue;
+        }
+        ASSERT_EQ(type.formattype, FORMAT_VideoInfo2);
+        ASSERT_GE(type.cbFormat, sizeof(VIDEOINFOHEADER2));
+        const auto* info = reinterpret_cast<const VIDEOINFOHEADER2*>(type.pbFormat);
+        EXPECT_EQ(info->dwPictAspectRatioX, 32u * 12);
+        EXPECT_EQ(info->dwPictAspectRatioY, 16u * 11);
+        EXPECT_EQ(info->bmiHeader.biCompression, DWORD{QUMO_FOURCC('Y', 'V', '1', '2')});
+    }
 }
 
 // A subtitle of 4 x 2 red pixels at the top left of the 16 x 8 frame that it was made for, from 0 to 3 s.
