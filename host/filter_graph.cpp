@@ -156,7 +156,7 @@ CMediaType subtitleInputType() {
     return type;
 }
 
-FilterGraph::FilterGraph(Setup setup) {
+FilterGraph::FilterGraph(const Setup& setup) {
     constexpr long kLargestChunk = 16 << 20;
     source_ = new ChunkSource(setup.input, kLargestChunk);
     source_->NonDelegatingAddRef();

@@ -116,7 +116,7 @@ public:
         bool subtitles = false;                           // connects a second source to "Subtitle Input"
     };
 
-    explicit FilterGraph(Setup setup);
+    explicit FilterGraph(const Setup& setup);
     FilterGraph(const FilterGraph&) = delete;
     FilterGraph& operator=(const FilterGraph&) = delete;
     ~FilterGraph();

@@ -650,7 +650,8 @@ HRESULT CSubtitleInputPin::GetMediaType(int position, CMediaType* type) {
 }
 
 STDMETHODIMP CSubtitleInputPin::Receive(IMediaSample* sample) {
-    const HRESULT result = CBaseInputPin::Receive(sample);
+    // The input pin's checks alone: the transform input pin's Receive would decode the packet as a picture.
+    const HRESULT result = CBaseInputPin::Receive(sample);  // NOLINT(bugprone-parent-virtual-call)
     if (result != S_OK) return result;
     filter_->QueueSubtitleSample(sample);
     return S_OK;
