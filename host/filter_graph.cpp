@@ -11,8 +11,8 @@
 
 namespace qumo::host {
 
-ChunkSource::ChunkSource(const CMediaType& type, long bufferSize)
-    : CBaseFilter(NAME("Chunk source"), nullptr, &lock_, GUID_NULL), pin_(this, type, bufferSize) {}
+ChunkSource::ChunkSource(const CMediaType& type, long bufferSize, long buffers)
+    : CBaseFilter(NAME("Chunk source"), nullptr, &lock_, GUID_NULL), pin_(this, type, bufferSize, buffers) {}
 
 CBasePin* ChunkSource::GetPin(int index) { return index == 0 ? &pin_ : nullptr; }
 
@@ -42,10 +42,11 @@ HRESULT ChunkSource::flush() {
     return pin_.DeliverEndFlush();
 }
 
-ChunkSource::Pin::Pin(ChunkSource* source, const CMediaType& type, long bufferSize)
+ChunkSource::Pin::Pin(ChunkSource* source, const CMediaType& type, long bufferSize, long buffers)
     : CBaseOutputPin(NAME("Chunk source pin"), source, &source->lock_, nullptr, L"Out"),
       type_(type),
-      bufferSize_(bufferSize) {}
+      bufferSize_(bufferSize),
+      buffers_(buffers) {}
 
 HRESULT ChunkSource::Pin::CheckMediaType(const CMediaType* type) { return *type == type_ ? S_OK : S_FALSE; }
 
@@ -57,7 +58,7 @@ HRESULT ChunkSource::Pin::GetMediaType(int position, CMediaType* type) {
 }
 
 HRESULT ChunkSource::Pin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
-    request->cBuffers = std::max(request->cBuffers, 1L);
+    request->cBuffers = std::max(request->cBuffers, buffers_);
     request->cbBuffer = std::max(request->cbBuffer, bufferSize_);
     request->cbAlign = std::max(request->cbAlign, 1L);
     ALLOCATOR_PROPERTIES actual{};
@@ -155,14 +156,14 @@ CMediaType subtitleInputType() {
     return type;
 }
 
-FilterGraph::FilterGraph(Setup setup) {
+FilterGraph::FilterGraph(const Setup& setup) {
     constexpr long kLargestChunk = 16 << 20;
     source_ = new ChunkSource(setup.input, kLargestChunk);
     source_->NonDelegatingAddRef();
     sink_ = new PictureSink(setup.outputSubtypes);
     sink_->NonDelegatingAddRef();
     if (setup.subtitles) {
-        subtitleSource_ = new ChunkSource(subtitleInputType(), 1 << 20);
+        subtitleSource_ = new ChunkSource(subtitleInputType(), 1 << 16, 64);
         subtitleSource_->NonDelegatingAddRef();
     }
     try {

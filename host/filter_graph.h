@@ -15,8 +15,9 @@ namespace qumo::host {
 
 class ChunkSource final : public CBaseFilter {
 public:
-    // `type` is offered at connection; `bufferSize` is the largest chunk.
-    ChunkSource(const CMediaType& type, long bufferSize);
+    // `type` is offered at connection; `bufferSize` is the largest chunk. A receiver that keeps samples, as the
+    // filter keeps subtitles, needs more than one buffer.
+    ChunkSource(const CMediaType& type, long bufferSize, long buffers = 1);
 
     int GetPinCount() override { return 1; }
     CBasePin* GetPin(int index) override;
@@ -40,7 +41,7 @@ public:
 private:
     class Pin final : public CBaseOutputPin {
     public:
-        Pin(ChunkSource* source, const CMediaType& type, long bufferSize);
+        Pin(ChunkSource* source, const CMediaType& type, long bufferSize, long buffers);
         HRESULT CheckMediaType(const CMediaType* type) override;
         HRESULT GetMediaType(int position, CMediaType* type) override;
         HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
@@ -48,6 +49,7 @@ private:
     private:
         CMediaType type_;
         long bufferSize_;
+        long buffers_;
     };
 
     CCritSec lock_;
@@ -114,7 +116,7 @@ public:
         bool subtitles = false;                           // connects a second source to "Subtitle Input"
     };
 
-    explicit FilterGraph(Setup setup);
+    explicit FilterGraph(const Setup& setup);
     FilterGraph(const FilterGraph&) = delete;
     FilterGraph& operator=(const FilterGraph&) = delete;
     ~FilterGraph();

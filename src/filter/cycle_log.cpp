@@ -48,7 +48,9 @@ void restartCycleLogFrames() {
 void logFrameCycles(int64_t cycles) {
     const std::lock_guard lock(logLock);
     if (cycleLogFile == nullptr) return;
-    std::fprintf(cycleLogFile, "Frame %d, Cycles %8.0f\n", cycleLogFrame, static_cast<double>(cycles / 1000));
+    // Thousands of cycles, counted whole.
+    const int64_t thousands = cycles / 1000;
+    std::fprintf(cycleLogFile, "Frame %d, Cycles %8.0f\n", cycleLogFrame, static_cast<double>(thousands));
     ++cycleLogFrame;
 }
 

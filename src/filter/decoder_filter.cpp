@@ -81,6 +81,26 @@ CDecoderFilter::~CDecoderFilter() {
     settingsObject_.reset();
 }
 
+IUnknown* CDecoderFilter::outer() const {
+    const auto* self = static_cast<const INonDelegatingUnknown*>(this);
+    return GetOwner() == reinterpret_cast<const IUnknown*>(self) ? nullptr : GetOwner();
+}
+
+STDMETHODIMP CDecoderFilter::QueryInterface(REFIID iid, void** object) {
+    IUnknown* aggregate = outer();
+    return aggregate != nullptr ? aggregate->QueryInterface(iid, object) : NonDelegatingQueryInterface(iid, object);
+}
+
+STDMETHODIMP_(ULONG) CDecoderFilter::AddRef() {
+    IUnknown* aggregate = outer();
+    return aggregate != nullptr ? aggregate->AddRef() : NonDelegatingAddRef();
+}
+
+STDMETHODIMP_(ULONG) CDecoderFilter::Release() {
+    IUnknown* aggregate = outer();
+    return aggregate != nullptr ? aggregate->Release() : NonDelegatingRelease();
+}
+
 STDMETHODIMP CDecoderFilter::NonDelegatingQueryInterface(REFIID iid, void** object) {
     if (iid == IID_ISpecifyPropertyPages) return GetInterface(static_cast<ISpecifyPropertyPages*>(this), object);
     if (iid == IID_ISubtitleControl) return GetInterface(static_cast<ISubtitleControl*>(this), object);
@@ -632,7 +652,8 @@ HRESULT CSubtitleInputPin::GetMediaType(int position, CMediaType* type) {
 }
 
 STDMETHODIMP CSubtitleInputPin::Receive(IMediaSample* sample) {
-    const HRESULT result = CBaseInputPin::Receive(sample);
+    // The input pin's checks alone: the transform input pin's Receive would decode the packet as a picture.
+    const HRESULT result = CBaseInputPin::Receive(sample);  // NOLINT(bugprone-parent-virtual-call)
     if (result != S_OK) return result;
     filter_->QueueSubtitleSample(sample);
     return S_OK;

@@ -40,7 +40,10 @@ public:
     CDecoderFilter(LPUNKNOWN outer, HRESULT* result);
     ~CDecoderFilter() override;
 
-    DECLARE_IUNKNOWN
+    // The IUnknown of the filter's interfaces: the outer object's when aggregated, else its own.
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP NonDelegatingQueryInterface(REFIID iid, void** object) override;
 
     int GetPinCount() override;
@@ -62,6 +65,8 @@ public:
     HRESULT QueueSubtitleSample(IMediaSample* sample);
 
 private:
+    // Null when not aggregated: the owner is then this object's own non-delegating IUnknown, which is called as such.
+    IUnknown* outer() const;
     HRESULT SetInputType(const CMediaType* type);
     HRESULT SetOutputType(const CMediaType* type);
     HRESULT FollowDownstreamType(AM_MEDIA_TYPE* type);

@@ -75,7 +75,7 @@ LANGID getUiLanguageId() {
 }
 
 std::string helpPageAddress(HelpPage page, LANGID language) {
-    const std::string stored = storedAddress(page == HelpPage::Guide ? "Guide Page" : "Community Page");
+    std::string stored = storedAddress(page == HelpPage::Guide ? "Guide Page" : "Community Page");
     if (!stored.empty()) return stored;
     const PageAddress* chosen = &kPageAddresses[0];
     for (const PageAddress& address : kPageAddresses) {

@@ -49,7 +49,6 @@ public:
 private:
     static void OpenPage(HelpPage page);
 
-    int32_t unused_ = 0;
     HWND linkWindow_ = nullptr;
     HCURSOR handCursor_ = nullptr;
     CCritSec pageLock_;

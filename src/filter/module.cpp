@@ -78,13 +78,22 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     return DllEntryPoint(instance, reason, reserved);
 }
 
+namespace {
+
+// The servers and filters of the module in or out, and then the filter mapper.
+HRESULT registerModule(BOOL registering, IFilterMapper2*& mapper) {
+    const HRESULT result = AMovieDllRegisterServer2(registering);
+    if (FAILED(result)) return result;
+    return CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2,
+                            reinterpret_cast<void**>(&mapper));
+}
+
+}  // namespace
+
 STDAPI DllRegisterServer() {
     setupPins[0].nMediaTypes = kRegisteredInputTypes;
-    HRESULT result = AMovieDllRegisterServer2(TRUE);
-    if (FAILED(result)) return result;
     IFilterMapper2* mapper = nullptr;
-    result = CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2,
-                              reinterpret_cast<void**>(&mapper));
+    const HRESULT result = registerModule(TRUE, mapper);
     if (FAILED(result)) return result;
     mapper->Release();
     if (kPartnerId[0] != L'\0') {
@@ -96,11 +105,8 @@ STDAPI DllRegisterServer() {
 }
 
 STDAPI DllUnregisterServer() {
-    HRESULT result = AMovieDllRegisterServer2(FALSE);
-    if (FAILED(result)) return result;
     IFilterMapper2* mapper = nullptr;
-    result = CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2,
-                              reinterpret_cast<void**>(&mapper));
+    const HRESULT result = registerModule(FALSE, mapper);
     if (FAILED(result)) return result;
     for (uint32_t code :
          {fourCCFromString("qumo"), fourCCFromString("XVID"), fourCCFromString("3IV1"), fourCCFromString("3IV2")}) {

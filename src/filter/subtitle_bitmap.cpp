@@ -61,7 +61,8 @@ void drawPixel(const OverlayTarget& target, SubtitleFormat format, const Palette
             const size_t chroma = (row / 2) * chromaStride + x / 2;
             uint8_t* vPlane = target.buffer + static_cast<size_t>(target.stride) * target.height;
             line[x] = yuv.y;
-            if (static_cast<size_t>(x / 2) < chromaStride) {
+            // An odd last row or column has no chroma sample of its own.
+            if (static_cast<size_t>(x / 2) < chromaStride && row / 2 < target.height / 2) {
                 vPlane[chroma] = yuv.v;
                 vPlane[(target.height / 2) * chromaStride + chroma] = yuv.u;
             }

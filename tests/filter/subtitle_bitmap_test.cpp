@@ -166,6 +166,15 @@ TEST(SubtitleOverlay, GivesEachPlanarChromaSampleTheLastLumaDrawnOverIt) {
     EXPECT_EQ(picture, (Bytes{red.y, green.y, 0, 0, 0, blue.y, 0, 0, blue.v, 0, blue.u, 0}));
 }
 
+TEST(SubtitleOverlay, LeavesTheOddLastRowWithoutChroma) {
+    // 2 x 3: a luma plane of 6 bytes, then one chroma row of one sample in each plane.
+    const Bytes bytes = packetBytes({"11", "11", "11"}, 0, 0, 2, 3);
+    Bytes picture(6 + 2 + 4, 0);
+    blitSubtitleYV12(parse(bytes), {picture.data(), 8, 2, 3, 2, true});
+    const YuvColor red = rgbToYuv(255, 0, 0);
+    EXPECT_EQ(picture, (Bytes{red.y, red.y, red.y, red.y, red.y, red.y, red.v, red.u, 0, 0, 0, 0}));
+}
+
 TEST(SubtitleOverlay, ConvertsThePaletteInStudioRange) {
     // ((255 x 16763.136 ... truncated) + 16.5 x 65536) >> 16: white is 234, as the weights are scaled by 219/256.
     for (const auto& [r, g, b, y, u, v] : {std::tuple{0, 0, 0, 16, 128, 128},
