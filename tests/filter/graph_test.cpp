@@ -57,12 +57,12 @@ const OutputKind kOutputKinds[] = {
     {"RGB565", MEDIASUBTYPE_RGB565, {OUTPUT_BITFIELDS, 16, kWidth, kHeight}},
 };
 
-// What the library itself makes of a raw picture, as the filter starts it: bottom-up for a positive height.
+// What the library itself makes of a raw picture, as a player starts it: RGB bottom-up for a positive height.
 Bytes libraryPicture(const OutputFormatRecord& format, const Bytes& chunk) {
     const DecoderEntry entry = selectDecoderEntry(kRaw);
     DecoderInitRecord init{};
     init.format = format;
-    init.bottomUp = 1;
+    init.bottomUp = format.compression == OUTPUT_RGB || format.compression == OUTPUT_BITFIELDS;
     init.inputFourCC = kRaw;
     void* handle = nullptr;
     EXPECT_EQ(entry(nullptr, OP_INIT, &handle, &init), RESULT_OK);
