@@ -438,7 +438,38 @@ TEST_F(Graph, LogsTheCyclesOfEachFrameOnlyIntoAFileThatExisted) {
     std::filesystem::remove_all(folder);
 }
 
-// Settings and subtitle requests from an application's thread while the stream plays.
+// Two streams at once write whole lines into the one log.
+TEST_F(Graph, LogsTwoStreamsAtOnce) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path folder = testing::TempDir() + "cycle-log-two";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    const std::filesystem::path log = folder / "c:\\qumoqdec_speed.txt";
+    std::ofstream(log) << "";
+    {
+        // The module is loaded while the file exists, and stays loaded for both graphs.
+        HMODULE module = LoadLibraryA(QUMO_FILTER_MODULE);
+        FilterGraph first(setup(MEDIASUBTYPE_YV12)), second(setup(MEDIASUBTYPE_RGB32));
+        const auto stream = [](FilterGraph& graph) {
+            for (int frame = 0; frame < 100; ++frame) play(graph, rawPicture(0), frame * kSecond / 25);
+        };
+        std::thread one(stream, std::ref(first)), two(stream, std::ref(second));
+        one.join();
+        two.join();
+        FreeLibrary(module);
+    }
+    std::filesystem::current_path(before);
+    std::ifstream file(log);
+    int lines = 0;
+    for (std::string line; std::getline(file, line); ++lines) {
+        EXPECT_EQ(line.rfind("Frame ", 0), 0u) << line;
+        EXPECT_NE(line.find(", Cycles "), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines, 200);
+    std::filesystem::remove_all(folder);
+}
+
+// Settings and subtitle requests from an application's thread while the stream plays and its codec is remade.
 TEST_F(Graph, TakesSettingsAndSubtitlesDuringPlayback) {
     const Bytes chunk = rawPicture(20);
     FilterGraph graph(setup(MEDIASUBTYPE_RGB32, true));
@@ -457,7 +488,13 @@ TEST_F(Graph, TakesSettingsAndSubtitlesDuringPlayback) {
     std::thread subtitles([&] {
         for (int i = 0; i < 40; ++i) graph.subtitleSource().deliver({subtitlePacket()});
     });
-    for (int frame = 0; frame < 200; ++frame) ASSERT_EQ(play(graph, chunk, frame * kSecond / 100), S_OK);
+    // Every 50th sample changes the upstream type, so that the codec is released and made again meanwhile.
+    const CMediaType input = host::videoInputType(kRaw, kWidth, kHeight, kSecond / 25);
+    for (int frame = 0; frame < 200; ++frame) {
+        ChunkSource::Chunk sample{chunk, frame * kSecond / 100, (frame + 1) * kSecond / 100};
+        if (frame % 50 == 49) sample.newType = &input;
+        ASSERT_EQ(graph.source().deliver(sample), S_OK);
+    }
     subtitles.join();
     done = true;
     application.join();
