@@ -302,6 +302,38 @@ TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
     }
 }
 
+// With DirectDraw 7 in the system directory, the extended overlay mode offers VideoInfo2 types with the picture
+// aspect of the settings; a DDRAW.DLL anywhere else is not loaded.
+TEST_F(Graph, OffersVideoInfo2OnlyWithTheSystemsDirectDraw) {
+    const std::filesystem::path system = std::filesystem::path(QUMO_FAKE_DDRAW).parent_path();
+    const std::filesystem::path before = std::filesystem::current_path();
+    for (bool inSystem : {true, false}) {
+        posix::setSystemDirectory(inSystem ? system.string() : testing::TempDir());
+        // Beside the program, where a planted library would lie.
+        std::filesystem::current_path(system);
+        FilterGraph::Setup overlay = setup(MEDIASUBTYPE_RGB32);
+        overlay.configure = [](IUnknown& filter) {
+            settingsOf(filter).SetExtendedOverlayMode(1);
+            settingsOf(filter).SetAspectRatio(16, 9);
+        };
+        FilterGraph graph(overlay);
+        std::filesystem::current_path(before);
+        const CMediaType& type = graph.sink().connectionType();
+        if (!inSystem) {
+            EXPECT_EQ(type.formattype, FORMAT_VideoInfo);
+            continue;
+        }
+        ASSERT_EQ(type.formattype, FORMAT_VideoInfo2);
+        const auto* info = reinterpret_cast<const VIDEOINFOHEADER2*>(type.pbFormat);
+        EXPECT_EQ(info->dwPictAspectRatioX, 16u);
+        EXPECT_EQ(info->dwPictAspectRatioY, 9u);
+        EXPECT_EQ(info->AvgTimePerFrame, kSecond / 25);
+        ASSERT_EQ(play(graph, rawPicture(0), 0), S_OK);
+        EXPECT_EQ(graph.sink().pictures(), 1);
+    }
+    posix::setSystemDirectory("");
+}
+
 // A subtitle of 4 x 2 red pixels at the top left of the 16 x 8 frame that it was made for, from 0 to 3 s.
 Bytes subtitlePacket(const char* interval = "[00:00:00.000-00:00:03.000]") {
     Bytes packet(59 + 4);
