@@ -67,6 +67,7 @@ public:
 
     // The bytes of the last picture, as many as the connection's bitmap header holds.
     std::span<const uint8_t> picture() const { return picture_; }
+    const CMediaType& connectionType() { return pin_.CurrentMediaType(); }
     int pictures() const { return pictures_; }
     // The type that the last sample carried, if any; and the times it carried.
     const CMediaType& lastSampleType() const { return lastSampleType_; }

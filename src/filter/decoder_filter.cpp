@@ -278,7 +278,9 @@ HRESULT CDecoderFilter::StartCodec(const uint8_t* data, long length, IMediaSampl
         DecoderInitRecord init{};
         init.format = outputFormatOf(outputHeader_);
         init.format.width = inputHeader_.biWidth;
-        init.bottomUp = outputHeader_.biHeight > 0;
+        // Packed YUV is top-down whatever the sign of its height; only RGB rows run bottom-up.
+        const bool rgb = outputHeader_.biCompression == BI_RGB || outputHeader_.biCompression == BI_BITFIELDS;
+        init.bottomUp = rgb && outputHeader_.biHeight > 0;
         init.inputFourCC = inputHeader_.biCompression;
         // The picture size that QM51 needs until its stream gives one.
         init.frameWidth = inputHeader_.biWidth;

@@ -57,12 +57,12 @@ const OutputKind kOutputKinds[] = {
     {"RGB565", MEDIASUBTYPE_RGB565, {OUTPUT_BITFIELDS, 16, kWidth, kHeight}},
 };
 
-// What the library itself makes of a raw picture, as the filter starts it: bottom-up for a positive height.
+// What the library itself makes of a raw picture, as a player starts it: RGB bottom-up for a positive height.
 Bytes libraryPicture(const OutputFormatRecord& format, const Bytes& chunk) {
     const DecoderEntry entry = selectDecoderEntry(kRaw);
     DecoderInitRecord init{};
     init.format = format;
-    init.bottomUp = 1;
+    init.bottomUp = format.compression == OUTPUT_RGB || format.compression == OUTPUT_BITFIELDS;
     init.inputFourCC = kRaw;
     void* handle = nullptr;
     EXPECT_EQ(entry(nullptr, OP_INIT, &handle, &init), RESULT_OK);
@@ -302,6 +302,38 @@ TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
     }
 }
 
+// With DirectDraw 7 in the system directory, the extended overlay mode offers VideoInfo2 types with the picture
+// aspect of the settings; a DDRAW.DLL anywhere else is not loaded.
+TEST_F(Graph, OffersVideoInfo2OnlyWithTheSystemsDirectDraw) {
+    const std::filesystem::path system = std::filesystem::path(QUMO_FAKE_DDRAW).parent_path();
+    const std::filesystem::path before = std::filesystem::current_path();
+    for (bool inSystem : {true, false}) {
+        posix::setSystemDirectory(inSystem ? system.string() : testing::TempDir());
+        // Beside the program, where a planted library would lie.
+        std::filesystem::current_path(system);
+        FilterGraph::Setup overlay = setup(MEDIASUBTYPE_RGB32);
+        overlay.configure = [](IUnknown& filter) {
+            settingsOf(filter).SetExtendedOverlayMode(1);
+            settingsOf(filter).SetAspectRatio(16, 9);
+        };
+        FilterGraph graph(overlay);
+        std::filesystem::current_path(before);
+        const CMediaType& type = graph.sink().connectionType();
+        if (!inSystem) {
+            EXPECT_EQ(type.formattype, FORMAT_VideoInfo);
+            continue;
+        }
+        ASSERT_EQ(type.formattype, FORMAT_VideoInfo2);
+        const auto* info = reinterpret_cast<const VIDEOINFOHEADER2*>(type.pbFormat);
+        EXPECT_EQ(info->dwPictAspectRatioX, 16u);
+        EXPECT_EQ(info->dwPictAspectRatioY, 9u);
+        EXPECT_EQ(info->AvgTimePerFrame, kSecond / 25);
+        ASSERT_EQ(play(graph, rawPicture(0), 0), S_OK);
+        EXPECT_EQ(graph.sink().pictures(), 1);
+    }
+    posix::setSystemDirectory("");
+}
+
 // A subtitle of 4 x 2 red pixels at the top left of the 16 x 8 frame that it was made for, from 0 to 3 s.
 Bytes subtitlePacket(const char* interval = "[00:00:00.000-00:00:03.000]") {
     Bytes packet(59 + 4);
@@ -438,7 +470,38 @@ TEST_F(Graph, LogsTheCyclesOfEachFrameOnlyIntoAFileThatExisted) {
     std::filesystem::remove_all(folder);
 }
 
-// Settings and subtitle requests from an application's thread while the stream plays.
+// Two streams at once write whole lines into the one log.
+TEST_F(Graph, LogsTwoStreamsAtOnce) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path folder = testing::TempDir() + "cycle-log-two";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    const std::filesystem::path log = folder / "c:\\qumoqdec_speed.txt";
+    std::ofstream(log) << "";
+    {
+        // The module is loaded while the file exists, and stays loaded for both graphs.
+        HMODULE module = LoadLibraryA(QUMO_FILTER_MODULE);
+        FilterGraph first(setup(MEDIASUBTYPE_YV12)), second(setup(MEDIASUBTYPE_RGB32));
+        const auto stream = [](FilterGraph& graph) {
+            for (int frame = 0; frame < 100; ++frame) play(graph, rawPicture(0), frame * kSecond / 25);
+        };
+        std::thread one(stream, std::ref(first)), two(stream, std::ref(second));
+        one.join();
+        two.join();
+        FreeLibrary(module);
+    }
+    std::filesystem::current_path(before);
+    std::ifstream file(log);
+    int lines = 0;
+    for (std::string line; std::getline(file, line); ++lines) {
+        EXPECT_EQ(line.rfind("Frame ", 0), 0u) << line;
+        EXPECT_NE(line.find(", Cycles "), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines, 200);
+    std::filesystem::remove_all(folder);
+}
+
+// Settings and subtitle requests from an application's thread while the stream plays and its codec is remade.
 TEST_F(Graph, TakesSettingsAndSubtitlesDuringPlayback) {
     const Bytes chunk = rawPicture(20);
     FilterGraph graph(setup(MEDIASUBTYPE_RGB32, true));
@@ -457,7 +520,13 @@ TEST_F(Graph, TakesSettingsAndSubtitlesDuringPlayback) {
     std::thread subtitles([&] {
         for (int i = 0; i < 40; ++i) graph.subtitleSource().deliver({subtitlePacket()});
     });
-    for (int frame = 0; frame < 200; ++frame) ASSERT_EQ(play(graph, chunk, frame * kSecond / 100), S_OK);
+    // Every 50th sample changes the upstream type, so that the codec is released and made again meanwhile.
+    const CMediaType input = host::videoInputType(kRaw, kWidth, kHeight, kSecond / 25);
+    for (int frame = 0; frame < 200; ++frame) {
+        ChunkSource::Chunk sample{chunk, frame * kSecond / 100, (frame + 1) * kSecond / 100};
+        if (frame % 50 == 49) sample.newType = &input;
+        ASSERT_EQ(graph.source().deliver(sample), S_OK);
+    }
     subtitles.join();
     done = true;
     application.join();

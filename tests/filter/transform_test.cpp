@@ -177,5 +177,24 @@ TEST_F(Transform, ChecksOutputTypesAgainstTheInput) {
     EXPECT_EQ(filter->CheckTransform(&input, &yuy2), S_OK);
 }
 
+TEST_F(Transform, TakesOtherMakersMpeg4OnlyWithGenericSupport) {
+    IDecoderSettings* settings = nullptr;
+    ASSERT_EQ(filter->NonDelegatingQueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
+    IDecoderSettings* again = nullptr;
+    filter->NonDelegatingQueryInterface(IID_IDecoderSettings2, reinterpret_cast<void**>(&again));
+    EXPECT_EQ(again, settings);
+    const auto type = [](const char(&code)[5]) {
+        return host::videoInputType(fourCCFromString(code), kWidth, kHeight, 400000);
+    };
+    const CMediaType xvid = type("XVID"), lower3iv1 = type("3iv1"), qmv1 = type("QMV1");
+    EXPECT_EQ(filter->CheckInputType(&xvid), S_OK);
+    EXPECT_EQ(filter->SetMediaType(PINDIR_INPUT, &xvid), S_OK) << "decoded as QM50";
+    settings->SetSupportGenericMpeg4(0);
+    EXPECT_EQ(filter->CheckInputType(&xvid), VFW_E_TYPE_NOT_ACCEPTED);
+    EXPECT_EQ(filter->CheckInputType(&lower3iv1), S_OK);
+    EXPECT_EQ(filter->SetMediaType(PINDIR_INPUT, &lower3iv1), E_FAIL) << "no codec of that name";
+    EXPECT_EQ(filter->SetMediaType(PINDIR_INPUT, &qmv1), E_FAIL);
+}
+
 }  // namespace
 }  // namespace qumo::filter

@@ -1,6 +1,10 @@
 #include "platform/dshow/base_filter.h"
 
+#include "platform/dshow/registration.h"
+
+#include <cstring>
 #include <cwchar>
+#include <new>
 
 CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId)
     : CUnknown(name, outer), m_clsid(classId), m_pLock(lock) {}
@@ -170,35 +174,23 @@ HRESULT CBaseFilter::NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2) {
     return sink->Notify(code, param1, param2);
 }
 
-STDMETHODIMP CBaseFilter::Register() {
-    LPAMOVIESETUP_FILTER setup = GetSetupData();
+namespace {
+
+HRESULT registerSetup(const AMOVIESETUP_FILTER* setup, BOOL registering) {
     if (!setup) return S_FALSE;
     IFilterMapper2* mapper = nullptr;
     HRESULT hr = CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2,
                                   reinterpret_cast<void**>(&mapper));
     if (FAILED(hr)) return hr;
-    REGFILTER2 registration{};
-    registration.dwVersion = 1;
-    registration.dwMerit = setup->dwMerit;
-    registration.cPins = setup->nPins;
-    registration.rgPins = setup->lpPin;
-    hr = mapper->RegisterFilter(*setup->clsID, setup->strName, nullptr, &CLSID_LegacyAmFilterCategory, nullptr,
-                                &registration);
+    hr = AMovieSetupRegisterFilter2(setup, mapper, registering);
     mapper->Release();
     return hr;
 }
 
-STDMETHODIMP CBaseFilter::Unregister() {
-    LPAMOVIESETUP_FILTER setup = GetSetupData();
-    if (!setup) return S_FALSE;
-    IFilterMapper2* mapper = nullptr;
-    HRESULT hr = CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2,
-                                  reinterpret_cast<void**>(&mapper));
-    if (FAILED(hr)) return hr;
-    hr = mapper->UnregisterFilter(&CLSID_LegacyAmFilterCategory, nullptr, *setup->clsID);
-    mapper->Release();
-    return hr;
-}
+}  // namespace
+
+STDMETHODIMP CBaseFilter::Register() { return registerSetup(GetSetupData(), TRUE); }
+STDMETHODIMP CBaseFilter::Unregister() { return registerSetup(GetSetupData(), FALSE); }
 
 CEnumPins::CEnumPins(CBaseFilter* filter, const CEnumPins* copyFrom)
     : m_Position(copyFrom ? copyFrom->m_Position : 0),

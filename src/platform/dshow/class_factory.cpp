@@ -1,6 +1,6 @@
 #include "platform/dshow/class_factory.h"
 
-HINSTANCE g_hInst = nullptr;
+#include <new>
 
 std::atomic<int> CClassFactory::m_cLocked{0};
 

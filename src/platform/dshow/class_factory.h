@@ -1,6 +1,7 @@
 // The module side of an in-process server: the table of classes that the module serves (each filter module defines
 // g_Templates and g_cTemplates), the class factory over it, and the module's exports. DllCanUnloadNow answers S_OK
-// only while no object of the module lives and no factory lock is held.
+// only while no object of the module lives and no factory lock is held. A 32-bit Windows module exports the four Dll
+// functions by their undecorated names (a .def file, or --kill-at), as COM looks them up.
 #pragma once
 
 #include "platform/dshow/unknown.h"

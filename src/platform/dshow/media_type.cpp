@@ -69,7 +69,7 @@ void CMediaType::SetSampleSize(ULONG size) {
 void CMediaType::SetVariableSize() { bFixedSizeSamples = FALSE; }
 
 BOOL CMediaType::SetFormat(const BYTE* format, ULONG length) {
-    if (!AllocFormatBuffer(length)) return FALSE;
+    if ((!format && length) || !AllocFormatBuffer(length)) return FALSE;
     if (length) std::memcpy(pbFormat, format, length);
     return TRUE;
 }
@@ -169,9 +169,10 @@ DWORD GetBitmapSize(const BITMAPINFOHEADER* header) {
     const auto bitsPerRow = static_cast<unsigned long long>(header->biWidth) * header->biBitCount;
     const unsigned long long bytesPerRow = (bitsPerRow + 31) / 32 * 4;
     const long long height = header->biHeight;
-    const unsigned long long rows = static_cast<unsigned long long>(height < 0 ? -height : height);
-    const unsigned long long size = bytesPerRow * rows;
-    return size > 0xFFFFFFFFull ? 0 : static_cast<DWORD>(size);
+    const auto rows = static_cast<unsigned long long>(height < 0 ? -height : height);
+    // Both factors are below 2^48, so the test needs no wider product.
+    if (bytesPerRow != 0 && rows > 0xFFFFFFFFull / bytesPerRow) return 0;
+    return static_cast<DWORD>(bytesPerRow * rows);
 }
 
 const BITMAPINFOHEADER* HeaderOfVideoType(const AM_MEDIA_TYPE* type) {

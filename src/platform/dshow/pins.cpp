@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "platform/dshow/base_filter.h"
 
@@ -362,29 +363,21 @@ HRESULT CBaseOutputPin::DecideAllocator(IMemInputPin* pin, IMemAllocator** alloc
     ALLOCATOR_PROPERTIES requirements{};
     pin->GetAllocatorRequirements(&requirements);
     if (requirements.cbAlign == 0) requirements.cbAlign = 1;
-    HRESULT hr = pin->GetAllocator(allocator);
-    if (SUCCEEDED(hr)) {
-        ALLOCATOR_PROPERTIES request = requirements;
-        hr = DecideBufferSize(*allocator, &request);
+    auto agree = [&](HRESULT obtained) {
+        HRESULT hr = obtained;
+        if (SUCCEEDED(hr)) {
+            ALLOCATOR_PROPERTIES request = requirements;
+            hr = DecideBufferSize(*allocator, &request);
+        }
         if (SUCCEEDED(hr)) hr = pin->NotifyAllocator(*allocator, FALSE);
-        if (SUCCEEDED(hr)) return S_OK;
-    }
-    if (*allocator) {
-        (*allocator)->Release();
-        *allocator = nullptr;
-    }
-    hr = InitAllocator(allocator);
-    if (SUCCEEDED(hr)) {
-        ALLOCATOR_PROPERTIES request = requirements;
-        hr = DecideBufferSize(*allocator, &request);
-        if (SUCCEEDED(hr)) hr = pin->NotifyAllocator(*allocator, FALSE);
-        if (SUCCEEDED(hr)) return S_OK;
-    }
-    if (*allocator) {
-        (*allocator)->Release();
-        *allocator = nullptr;
-    }
-    return hr;
+        if (FAILED(hr) && *allocator) {
+            (*allocator)->Release();
+            *allocator = nullptr;
+        }
+        return hr;
+    };
+    const HRESULT hr = agree(pin->GetAllocator(allocator));
+    return SUCCEEDED(hr) ? S_OK : agree(InitAllocator(allocator));
 }
 
 HRESULT CBaseOutputPin::InitAllocator(IMemAllocator** allocator) { return CreateMemoryAllocator(allocator); }

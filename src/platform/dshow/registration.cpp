@@ -18,23 +18,28 @@ LSTATUS setText(HKEY key, LPCWSTR name, LPCWSTR text) {
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
 }
 
+// Deletes a key with everything below it, with the calls that every version of Windows has.
+LSTATUS deleteTree(HKEY parent, LPCWSTR path) {
+    HKEY key = nullptr;
+    LSTATUS status = RegOpenKeyExW(parent, path, 0, KEY_ALL_ACCESS, &key);
+    if (status != ERROR_SUCCESS) return status;
+    for (;;) {
+        WCHAR child[256];
+        DWORD length = 256;
+        if (RegEnumKeyExW(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        status = deleteTree(key, child);
+        if (status != ERROR_SUCCESS) break;
+    }
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? RegDeleteKeyW(parent, path) : status;
+}
+
 HRESULT registerFilters(IFilterMapper2* mapper, BOOL registering) {
     for (int i = 0; i < g_cTemplates; ++i) {
         const AMOVIESETUP_FILTER* setup = g_Templates[i].m_pAMovieSetup_Filter;
         if (!setup) continue;
-        if (registering) {
-            REGFILTER2 registration{};
-            registration.dwVersion = 1;
-            registration.dwMerit = setup->dwMerit;
-            registration.cPins = setup->nPins;
-            registration.rgPins = setup->lpPin;
-            const HRESULT hr = mapper->RegisterFilter(*setup->clsID, setup->strName, nullptr,
-                                                      &CLSID_LegacyAmFilterCategory, nullptr, &registration);
-            if (FAILED(hr)) return hr;
-        } else {
-            // A filter that was never registered is no failure of its removal.
-            mapper->UnregisterFilter(&CLSID_LegacyAmFilterCategory, nullptr, *setup->clsID);
-        }
+        const HRESULT hr = AMovieSetupRegisterFilter2(setup, mapper, registering);
+        if (FAILED(hr)) return hr;
     }
     return S_OK;
 }
@@ -61,7 +66,7 @@ STDAPI AMovieSetupRegisterServer(CLSID classId, LPCWSTR description, LPCWSTR mod
 }
 
 STDAPI AMovieSetupUnregisterServer(CLSID classId) {
-    const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, classKey(classId).c_str());
+    const LSTATUS status = deleteTree(HKEY_CLASSES_ROOT, classKey(classId).c_str());
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? S_OK : SELFREG_E_CLASS;
 }
 

@@ -7,6 +7,10 @@
 // TRUE registers every class and filter of the module, FALSE removes them.
 STDAPI AMovieDllRegisterServer2(BOOL registering);
 
+// One filter with the filter mapper, in the category of DirectShow filters; or its removal, where a filter that was
+// never registered is no failure.
+STDAPI AMovieSetupRegisterFilter2(const AMOVIESETUP_FILTER* setup, IFilterMapper2* mapper, BOOL registering);
+
 // One class as the in-process server in `modulePath`, threading model "Both"; and its removal.
 STDAPI AMovieSetupRegisterServer(CLSID classId, LPCWSTR description, LPCWSTR modulePath);
 STDAPI AMovieSetupUnregisterServer(CLSID classId);

@@ -1,6 +1,8 @@
 #include "platform/dshow/transform_filter.h"
 
+#include <cstring>
 #include <cwchar>
+#include <new>
 
 CTransformInputPin::CTransformInputPin(LPCTSTR objectName, CTransformFilter* filter, HRESULT* result, LPCWSTR pinName)
     : CBaseInputPin(objectName, filter, &filter->m_csFilter, result, pinName), m_pTransformFilter(filter) {}

@@ -6,8 +6,7 @@ CBaseObject::CBaseObject(LPCTSTR name) : m_pName(name) { ++m_cObjects; }
 
 CBaseObject::~CBaseObject() { --m_cObjects; }
 
-CUnknown::CUnknown(LPCTSTR name, LPUNKNOWN outer)
-    : CBaseObject(name), m_pUnknown(outer ? outer : reinterpret_cast<LPUNKNOWN>(static_cast<PNDUNKNOWN>(this))) {}
+CUnknown::CUnknown(LPCTSTR name, LPUNKNOWN outer) : CBaseObject(name), m_pUnknown(outer ? outer : &m_OwnUnknown) {}
 
 CUnknown::CUnknown(LPCTSTR name, LPUNKNOWN outer, HRESULT*) : CUnknown(name, outer) {}
 
@@ -15,7 +14,7 @@ STDMETHODIMP CUnknown::NonDelegatingQueryInterface(REFIID iid, void** object) {
     if (!object) return E_POINTER;
     // The non-delegating IUnknown: what an outer object holds of an aggregated one.
     if (IsEqualIID(iid, IID_IUnknown)) {
-        return GetInterface(reinterpret_cast<LPUNKNOWN>(static_cast<PNDUNKNOWN>(this)), object);
+        return GetInterface(&m_OwnUnknown, object);
     }
     *object = nullptr;
     return E_NOINTERFACE;

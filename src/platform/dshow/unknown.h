@@ -6,7 +6,7 @@
 
 #include "platform/dshow/windows_types.h"
 
-struct INonDelegatingUnknown {
+struct QUMO_INTERFACE_VISIBILITY INonDelegatingUnknown {
     virtual HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID iid, void** object) = 0;
     virtual ULONG STDMETHODCALLTYPE NonDelegatingAddRef() = 0;
     virtual ULONG STDMETHODCALLTYPE NonDelegatingRelease() = 0;
@@ -45,6 +45,22 @@ protected:
     std::atomic<LONG> m_cRef{0};
 
 private:
+    // The object's own IUnknown, which answers with the non-delegating methods: what GetOwner gives when nothing
+    // aggregates the object, and what an outer object holds of it.
+    class OwnUnknown final : public IUnknown {
+    public:
+        explicit OwnUnknown(CUnknown* object) : m_pObject(object) {}
+        STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+            return m_pObject->NonDelegatingQueryInterface(iid, object);
+        }
+        STDMETHODIMP_(ULONG) AddRef() override { return m_pObject->NonDelegatingAddRef(); }
+        STDMETHODIMP_(ULONG) Release() override { return m_pObject->NonDelegatingRelease(); }
+
+    private:
+        CUnknown* const m_pObject;
+    };
+
+    OwnUnknown m_OwnUnknown{this};
     const LPUNKNOWN m_pUnknown;
 };
 

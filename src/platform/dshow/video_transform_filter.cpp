@@ -48,14 +48,15 @@ BOOL CVideoTransformFilter::ShouldSkipFrame(IMediaSample* input) {
     }
     if (m_nFramesSinceKeyFrame >= 0) ++m_nFramesSinceKeyFrame;
     if (m_bSkipping) return TRUE;
-    if (frame <= 0 || m_itrLate <= frame) return FALSE;
+    const REFERENCE_TIME late = m_itrLate;
+    if (frame <= 0 || late <= frame) return FALSE;
 
     // Dropping ends only at the next key frame, so it must come soon enough to be worth the pictures lost: within the
     // lateness by the key frame distance seen so far. Before two key frames have been seen that distance is unknown.
     if (m_nKeyFramePeriod == 0) return FALSE;
     const long long framesToKey =
         m_nKeyFramePeriod > m_nFramesSinceKeyFrame ? m_nKeyFramePeriod - m_nFramesSinceKeyFrame : 1;
-    if (framesToKey * frame > m_itrLate) return FALSE;
+    if (framesToKey * frame > late) return FALSE;
     m_bSkipping = TRUE;
     m_itrLate = 0;  // the renderer reports afresh from the next picture it gets
     return TRUE;

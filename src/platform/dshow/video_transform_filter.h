@@ -4,6 +4,8 @@
 // up to the next sync point, where decoding resumes. The first picture after a drop is marked as a discontinuity.
 #pragma once
 
+#include <atomic>
+
 #include "platform/dshow/transform_filter.h"
 #include "platform/dshow/windows_types.h"
 
@@ -21,7 +23,8 @@ public:
     virtual HRESULT AbortPlayback(HRESULT result);
 
 protected:
-    REFERENCE_TIME m_itrLate = 0;     // how late the renderer's last picture was, 100 ns units
+    // How late the renderer's last picture was, in 100 ns units; written on the renderer's thread.
+    std::atomic<REFERENCE_TIME> m_itrLate{0};
     int m_nKeyFramePeriod = 0;        // the most frames seen from one sync point to the next
     int m_nFramesSinceKeyFrame = -1;  // -1 before the first sync point
     BOOL m_bSkipping = FALSE;         // dropping up to the next sync point

@@ -39,6 +39,27 @@ using LPCTSTR = const char*;
 #define TEXT(text) text
 #endif
 
+// The setup data of a filter, which the base classes register: its pins are the filter mapper's.
+using AMOVIESETUP_MEDIATYPE = REGPINTYPES;
+using AMOVIESETUP_PIN = REGFILTERPINS;
+using LPAMOVIESETUP_MEDIATYPE = REGPINTYPES*;
+using LPAMOVIESETUP_PIN = REGFILTERPINS*;
+struct AMOVIESETUP_FILTER {
+    const CLSID* clsID;
+    const WCHAR* strName;
+    DWORD dwMerit;
+    UINT nPins;
+    const AMOVIESETUP_PIN* lpPin;
+};
+using LPAMOVIESETUP_FILTER = AMOVIESETUP_FILTER*;
+
+// Interfaces that objects of one module hand to another.
+#ifdef _WIN32
+#define QUMO_INTERFACE_VISIBILITY
+#else
+#define QUMO_INTERFACE_VISIBILITY QUMO_WINAPI_EXPORT
+#endif
+
 #ifndef NAME
 #define NAME(text) TEXT(text)
 #endif

@@ -182,7 +182,7 @@ struct FILTER_INFO {
     IFilterGraph* pGraph;
 };
 
-struct IReferenceClock : IUnknown {
+struct QUMO_WINAPI_EXPORT IReferenceClock : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetTime(REFERENCE_TIME* time) = 0;
     virtual HRESULT STDMETHODCALLTYPE AdviseTime(REFERENCE_TIME baseTime, REFERENCE_TIME streamTime, HEVENT event,
                                                  DWORD_PTR* cookie) = 0;
@@ -191,14 +191,14 @@ struct IReferenceClock : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Unadvise(DWORD_PTR cookie) = 0;
 };
 
-struct IEnumMediaTypes : IUnknown {
+struct QUMO_WINAPI_EXPORT IEnumMediaTypes : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) = 0;
     virtual HRESULT STDMETHODCALLTYPE Skip(ULONG count) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
     virtual HRESULT STDMETHODCALLTYPE Clone(IEnumMediaTypes** copy) = 0;
 };
 
-struct IPin : IUnknown {
+struct QUMO_WINAPI_EXPORT IPin : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Connect(IPin* receivePin, const AM_MEDIA_TYPE* type) = 0;
     virtual HRESULT STDMETHODCALLTYPE ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type) = 0;
     virtual HRESULT STDMETHODCALLTYPE Disconnect() = 0;
@@ -216,14 +216,14 @@ struct IPin : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) = 0;
 };
 
-struct IEnumPins : IUnknown {
+struct QUMO_WINAPI_EXPORT IEnumPins : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Next(ULONG count, IPin** pins, ULONG* fetched) = 0;
     virtual HRESULT STDMETHODCALLTYPE Skip(ULONG count) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
     virtual HRESULT STDMETHODCALLTYPE Clone(IEnumPins** copy) = 0;
 };
 
-struct IMediaFilter : IPersist {
+struct QUMO_WINAPI_EXPORT IMediaFilter : IPersist {
     virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
     virtual HRESULT STDMETHODCALLTYPE Pause() = 0;
     virtual HRESULT STDMETHODCALLTYPE Run(REFERENCE_TIME start) = 0;
@@ -232,7 +232,7 @@ struct IMediaFilter : IPersist {
     virtual HRESULT STDMETHODCALLTYPE GetSyncSource(IReferenceClock** clock) = 0;
 };
 
-struct IBaseFilter : IMediaFilter {
+struct QUMO_WINAPI_EXPORT IBaseFilter : IMediaFilter {
     virtual HRESULT STDMETHODCALLTYPE EnumPins(IEnumPins** pins) = 0;
     virtual HRESULT STDMETHODCALLTYPE FindPin(LPCWSTR id, IPin** pin) = 0;
     virtual HRESULT STDMETHODCALLTYPE QueryFilterInfo(FILTER_INFO* info) = 0;
@@ -240,7 +240,7 @@ struct IBaseFilter : IMediaFilter {
     virtual HRESULT STDMETHODCALLTYPE QueryVendorInfo(LPWSTR* vendorInfo) = 0;
 };
 
-struct IFilterGraph : IUnknown {
+struct QUMO_WINAPI_EXPORT IFilterGraph : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE AddFilter(IBaseFilter* filter, LPCWSTR name) = 0;
     virtual HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* filter) = 0;
     virtual HRESULT STDMETHODCALLTYPE EnumFilters(IEnumFilters** filters) = 0;
@@ -251,11 +251,11 @@ struct IFilterGraph : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetDefaultSyncSource() = 0;
 };
 
-struct IMediaEventSink : IUnknown {
+struct QUMO_WINAPI_EXPORT IMediaEventSink : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Notify(long eventCode, LONG_PTR param1, LONG_PTR param2) = 0;
 };
 
-struct IMediaSample : IUnknown {
+struct QUMO_WINAPI_EXPORT IMediaSample : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetPointer(BYTE** buffer) = 0;
     virtual long STDMETHODCALLTYPE GetSize() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) = 0;
@@ -274,12 +274,12 @@ struct IMediaSample : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetMediaTime(LONGLONG* start, LONGLONG* end) = 0;
 };
 
-struct IMediaSample2 : IMediaSample {
+struct QUMO_WINAPI_EXPORT IMediaSample2 : IMediaSample {
     virtual HRESULT STDMETHODCALLTYPE GetProperties(DWORD size, BYTE* properties) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetProperties(DWORD size, const BYTE* properties) = 0;
 };
 
-struct IMemAllocator : IUnknown {
+struct QUMO_WINAPI_EXPORT IMemAllocator : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetProperties(ALLOCATOR_PROPERTIES* properties) = 0;
     virtual HRESULT STDMETHODCALLTYPE Commit() = 0;
@@ -289,7 +289,7 @@ struct IMemAllocator : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE ReleaseBuffer(IMediaSample* sample) = 0;
 };
 
-struct IMemInputPin : IUnknown {
+struct QUMO_WINAPI_EXPORT IMemInputPin : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator** allocator) = 0;
     virtual HRESULT STDMETHODCALLTYPE NotifyAllocator(IMemAllocator* allocator, BOOL readOnly) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetAllocatorRequirements(ALLOCATOR_PROPERTIES* properties) = 0;
@@ -298,7 +298,7 @@ struct IMemInputPin : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE ReceiveCanBlock() = 0;
 };
 
-struct IQualityControl : IUnknown {
+struct QUMO_WINAPI_EXPORT IQualityControl : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Notify(IBaseFilter* self, Quality q) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetSink(IQualityControl* sink) = 0;
 };
@@ -343,20 +343,7 @@ struct REGFILTER2 {
     const REGFILTERPINS2* rgPins2;
 };
 
-using AMOVIESETUP_MEDIATYPE = REGPINTYPES;
-using AMOVIESETUP_PIN = REGFILTERPINS;
-using LPAMOVIESETUP_MEDIATYPE = REGPINTYPES*;
-using LPAMOVIESETUP_PIN = REGFILTERPINS*;
-struct AMOVIESETUP_FILTER {
-    const CLSID* clsID;
-    const WCHAR* strName;
-    DWORD dwMerit;
-    UINT nPins;
-    const AMOVIESETUP_PIN* lpPin;
-};
-using LPAMOVIESETUP_FILTER = AMOVIESETUP_FILTER*;
-
-struct IFilterMapper2 : IUnknown {
+struct QUMO_WINAPI_EXPORT IFilterMapper2 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateCategory(REFCLSID category, DWORD merit, LPCWSTR description) = 0;
     virtual HRESULT STDMETHODCALLTYPE UnregisterFilter(const CLSID* category, LPCOLESTR instance, REFCLSID filter) = 0;
     virtual HRESULT STDMETHODCALLTYPE RegisterFilter(REFCLSID filter, LPCWSTR name, IMoniker** moniker,
@@ -371,7 +358,7 @@ struct IFilterMapper2 : IUnknown {
                                                           const CLSID* outputCategory) = 0;
 };
 
-struct IAMovieSetup : IUnknown {
+struct QUMO_WINAPI_EXPORT IAMovieSetup : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Register() = 0;
     virtual HRESULT STDMETHODCALLTYPE Unregister() = 0;
 };

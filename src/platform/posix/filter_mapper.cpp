@@ -1,11 +1,11 @@
 // The system's filter mapper: it keeps the registrations of the process and mirrors each under
 // HKEY_CLASSES_ROOT\CLSID\{category}\Instance\{instance} with its friendly name, class id and merit.
-#include <atomic>
 #include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/posix/com_object.h"
 #include "platform/posix/runtime.h"
 #include "platform/posix/system_classes.h"
 #include "platform/posix/win_registry.h"
@@ -56,25 +56,8 @@ std::vector<RegisteredPin> pinsOf(const REGFILTER2& registration) {
     return pins;
 }
 
-class FilterMapper final : public IFilterMapper2 {
+class FilterMapper final : public ComObject<IFilterMapper2, IID_IFilterMapper2> {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IFilterMapper2)) {
-            *object = static_cast<IFilterMapper2*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
     STDMETHODIMP CreateCategory(REFCLSID category, DWORD merit, LPCWSTR description) override {
         HKEY key = nullptr;
         const std::wstring path = L"CLSID\\" + stringFromGuid(category);
@@ -141,21 +124,11 @@ public:
         if (result) *result = nullptr;
         return E_NOTIMPL;
     }
-
-private:
-    std::atomic<ULONG> refs_{0};
 };
 
 }  // namespace
 
-HRESULT createFilterMapper(REFIID iid, void** object) {
-    auto* mapper = new (std::nothrow) FilterMapper;
-    if (!mapper) return E_OUTOFMEMORY;
-    mapper->AddRef();
-    const HRESULT hr = mapper->QueryInterface(iid, object);
-    mapper->Release();
-    return hr;
-}
+HRESULT createFilterMapper(REFIID iid, void** object) { return createObject<FilterMapper>(iid, object); }
 
 std::vector<RegisteredFilter> registeredFilters() {
     Registrations& r = registrations();

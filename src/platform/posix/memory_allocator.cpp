@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/posix/com_object.h"
 #include "platform/posix/system_classes.h"
 
 #define VFW_S_NO_STOP_TIME ((HRESULT)0x00040270L)
@@ -46,16 +47,14 @@ namespace {
 
 class MemoryAllocator;
 
-class MediaSample final : public IMediaSample2 {
+class MediaSample final : public ComObject<IMediaSample2, IID_IMediaSample, IID_IMediaSample2> {
 public:
     MediaSample(MemoryAllocator* owner, BYTE* memory, BYTE* buffer, long size)
         : owner_(owner), memory_(memory), buffer_(buffer), size_(size) {}
-    ~MediaSample() {
+    ~MediaSample() override {
         deleteMediaType(type_);
         std::free(memory_);
     }
-    MediaSample(const MediaSample&) = delete;
-    MediaSample& operator=(const MediaSample&) = delete;
 
     // Fresh properties for the next use; the caller holds the allocator's lock.
     void prepare() {
@@ -70,17 +69,7 @@ public:
         type_ = nullptr;
     }
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMediaSample) || IsEqualIID(iid, IID_IMediaSample2)) {
-            *object = static_cast<IMediaSample2*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    // A sample goes back to its pool with its last reference.
     STDMETHODIMP_(ULONG) Release() override;
 
     STDMETHODIMP GetPointer(BYTE** buffer) override {
@@ -209,7 +198,6 @@ private:
     BYTE* memory_;
     BYTE* buffer_;
     long size_;
-    std::atomic<ULONG> refs_{0};
     DWORD flags_ = 0;
     long actual_ = 0;
     REFERENCE_TIME start_ = 0;
@@ -222,26 +210,9 @@ private:
     AM_MEDIA_TYPE* type_ = nullptr;
 };
 
-class MemoryAllocator final : public IMemAllocator {
+class MemoryAllocator final : public ComObject<IMemAllocator, IID_IMemAllocator> {
 public:
-    ~MemoryAllocator() { freeSamples(); }
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMemAllocator)) {
-            *object = static_cast<IMemAllocator*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
+    ~MemoryAllocator() override { freeSamples(); }
 
     STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) override {
         if (!request || !actual) return E_POINTER;
@@ -342,7 +313,6 @@ private:
         free_.clear();
     }
 
-    std::atomic<ULONG> refs_{0};
     std::mutex mutex_;
     std::condition_variable returned_;
     ALLOCATOR_PROPERTIES properties_{};
@@ -361,13 +331,6 @@ ULONG MediaSample::Release() {
 
 }  // namespace
 
-HRESULT createMemoryAllocator(REFIID iid, void** object) {
-    auto* allocator = new (std::nothrow) MemoryAllocator;
-    if (!allocator) return E_OUTOFMEMORY;
-    allocator->AddRef();
-    const HRESULT hr = allocator->QueryInterface(iid, object);
-    allocator->Release();
-    return hr;
-}
+HRESULT createMemoryAllocator(REFIID iid, void** object) { return createObject<MemoryAllocator>(iid, object); }
 
 }  // namespace qumo::posix

@@ -150,43 +150,52 @@ LSTATUS answer(const std::vector<BYTE>& bytes, DWORD type, LPDWORD typeOut, LPBY
     return ERROR_SUCCESS;
 }
 
-// Looks a value up; `text` is called with the stored value to give the bytes the caller's flavour expects.
+// Runs `use` on the key behind a handle, under the registry's lock, once the handle is found open with `needed`.
+template <class Use>
+LSTATUS withKey(HKEY key, REGSAM needed, Use use) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    REGSAM access = 0;
+    std::shared_ptr<Key> found = resolve(r, key, &access);
+    if (!found) return ERROR_INVALID_HANDLE;
+    if ((access & needed) != needed) return ERROR_ACCESS_DENIED;
+    return use(*found);
+}
+
+// Looks a value up; `convert` gives a text value the bytes that the caller's flavour expects.
 template <class Convert>
 LSTATUS queryValue(HKEY key, const std::wstring& name, LPDWORD type, LPBYTE data, LPDWORD size, Convert convert) {
     if (key == HKEY_PERFORMANCE_DATA) {
         return answer(qumo::posix::performanceData(name), REG_BINARY, type, data, size);
     }
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    REGSAM access = 0;
-    std::shared_ptr<Key> found = resolve(r, key, &access);
-    if (!found) return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    auto value = found->values.find(name);
-    if (value == found->values.end()) return ERROR_FILE_NOT_FOUND;
-    const Value& v = value->second;
-    return answer(isTextType(v.type) ? convert(v.data) : v.data, v.type, type, data, size);
+    return withKey(key, KEY_QUERY_VALUE, [&](Key& found) -> LSTATUS {
+        auto value = found.values.find(name);
+        if (value == found.values.end()) return ERROR_FILE_NOT_FOUND;
+        const Value& v = value->second;
+        return answer(isTextType(v.type) ? convert(v.data) : v.data, v.type, type, data, size);
+    });
 }
 
 LSTATUS setValue(HKEY key, const std::wstring& name, Value value) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    REGSAM access = 0;
-    std::shared_ptr<Key> found = resolve(r, key, &access);
-    if (!found) return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    found->values[name] = std::move(value);
-    return ERROR_SUCCESS;
+    return withKey(key, KEY_SET_VALUE, [&](Key& found) -> LSTATUS {
+        found.values[name] = std::move(value);
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS deleteValue(HKEY key, const std::wstring& name) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    REGSAM access = 0;
-    std::shared_ptr<Key> found = resolve(r, key, &access);
-    if (!found) return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    return found->values.erase(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return withKey(key, KEY_SET_VALUE, [&](Key& found) -> LSTATUS {
+        return found.values.erase(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    });
+}
+
+// A name for an enumeration, with its terminator; its length is reported without it.
+LSTATUS giveName(const std::wstring& source, LPWSTR name, LPDWORD nameSize) {
+    if (source.size() + 1 > *nameSize) return ERROR_MORE_DATA;
+    std::copy(source.begin(), source.end(), name);
+    name[source.size()] = 0;
+    *nameSize = static_cast<DWORD>(source.size());
+    return ERROR_SUCCESS;
 }
 
 void markDeleted(Key& key) {
@@ -301,35 +310,22 @@ LSTATUS WINAPI RegDeleteTreeW(HKEY key, LPCWSTR subKey) { return deleteKey(key, 
 LSTATUS WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD, LPWSTR, LPDWORD,
                              FILETIME*) {
     if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    REGSAM access = 0;
-    std::shared_ptr<Key> found = resolve(r, key, &access);
-    if (!found) return ERROR_INVALID_HANDLE;
-    if (index >= found->children.size()) return ERROR_NO_MORE_ITEMS;
-    const std::wstring& child = std::next(found->children.begin(), index)->first;
-    if (child.size() + 1 > *nameSize) return ERROR_MORE_DATA;
-    std::copy(child.begin(), child.end(), name);
-    name[child.size()] = 0;
-    *nameSize = static_cast<DWORD>(child.size());
-    return ERROR_SUCCESS;
+    return withKey(key, KEY_ENUMERATE_SUB_KEYS, [&](Key& found) -> LSTATUS {
+        if (index >= found.children.size()) return ERROR_NO_MORE_ITEMS;
+        return giveName(std::next(found.children.begin(), index)->first, name, nameSize);
+    });
 }
 
 LSTATUS WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type, LPBYTE data,
                              LPDWORD size) {
     if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    REGSAM access = 0;
-    std::shared_ptr<Key> found = resolve(r, key, &access);
-    if (!found) return ERROR_INVALID_HANDLE;
-    if (index >= found->values.size()) return ERROR_NO_MORE_ITEMS;
-    const auto& [valueName, value] = *std::next(found->values.begin(), index);
-    if (valueName.size() + 1 > *nameSize) return ERROR_MORE_DATA;
-    std::copy(valueName.begin(), valueName.end(), name);
-    name[valueName.size()] = 0;
-    *nameSize = static_cast<DWORD>(valueName.size());
-    return answer(isTextType(value.type) ? wideBytes(value.data) : value.data, value.type, type, data, size);
+    return withKey(key, KEY_QUERY_VALUE, [&](Key& found) -> LSTATUS {
+        if (index >= found.values.size()) return ERROR_NO_MORE_ITEMS;
+        const auto& [valueName, value] = *std::next(found.values.begin(), index);
+        const LSTATUS status = giveName(valueName, name, nameSize);
+        if (status != ERROR_SUCCESS) return status;
+        return answer(isTextType(value.type) ? wideBytes(value.data) : value.data, value.type, type, data, size);
+    });
 }
 
 namespace qumo::posix {

@@ -22,19 +22,19 @@ inline constexpr IID IID_IPropertyPage = {0xB196B28D, 0xBAB4, 0x101A, {0xB6, 0x9
 #define COINIT_APARTMENTTHREADED 0x2
 #define COINIT_MULTITHREADED 0x0
 
-struct IUnknown {
+struct QUMO_WINAPI_EXPORT IUnknown {
     virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) = 0;
     virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
     virtual ULONG STDMETHODCALLTYPE Release() = 0;
 };
 using LPUNKNOWN = IUnknown*;
 
-struct IClassFactory : IUnknown {
+struct QUMO_WINAPI_EXPORT IClassFactory : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
     virtual HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) = 0;
 };
 
-struct IPersist : IUnknown {
+struct QUMO_WINAPI_EXPORT IPersist : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) = 0;
 };
 
@@ -43,7 +43,7 @@ struct CAUUID {
     GUID* pElems;
 };
 
-struct ISpecifyPropertyPages : IUnknown {
+struct QUMO_WINAPI_EXPORT ISpecifyPropertyPages : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pages) = 0;
 };
 
@@ -60,14 +60,14 @@ struct PROPPAGEINFO {
 #define PROPPAGESTATUS_VALIDATE 0x2
 #define PROPPAGESTATUS_CLEAN 0x4
 
-struct IPropertyPageSite : IUnknown {
+struct QUMO_WINAPI_EXPORT IPropertyPageSite : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE OnStatusChange(DWORD flags) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetLocaleID(LCID* locale) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetPageContainer(IUnknown** container) = 0;
     virtual HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG* message) = 0;
 };
 
-struct IPropertyPage : IUnknown {
+struct QUMO_WINAPI_EXPORT IPropertyPage : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetPageSite(IPropertyPageSite* site) = 0;
     virtual HRESULT STDMETHODCALLTYPE Activate(HWND parent, LPCRECT rect, BOOL modal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Deactivate() = 0;

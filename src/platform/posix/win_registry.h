@@ -2,6 +2,9 @@
 // length it holds and fails with ERROR_MORE_DATA, writing nothing, when the caller's buffer is shorter. Text values
 // are stored as UTF-16, as Windows stores them. HKEY_PERFORMANCE_DATA answers the processor object (title index
 // 238) with its processor-time counter (6), made from /proc/stat.
+//
+// WCHAR is four bytes here and two on Windows: the byte counts of the W calls are written as characters times
+// sizeof(WCHAR), and the stored text is the same characters either way.
 #pragma once
 
 #include "platform/posix/win_types.h"

@@ -12,6 +12,7 @@
 #define APIENTRY
 #define STDMETHODCALLTYPE
 #define STDAPICALLTYPE
+// Also on the interfaces, whose type information every module of the process shares, as their vtables are.
 #define QUMO_WINAPI_EXPORT __attribute__((visibility("default")))
 #define WINBASEAPI extern "C" QUMO_WINAPI_EXPORT
 #define STDAPI extern "C" QUMO_WINAPI_EXPORT HRESULT STDAPICALLTYPE
@@ -75,7 +76,7 @@ using HANDLE = void*;
 
 #define QUMO_DECLARE_HANDLE(name) \
     struct name##__;              \
-    using name = name##__*
+    using name = name##__*  // NOLINT(bugprone-macro-parentheses): a type name
 QUMO_DECLARE_HANDLE(HKEY);
 QUMO_DECLARE_HANDLE(HWND);
 QUMO_DECLARE_HANDLE(HINSTANCE);
