@@ -10,20 +10,6 @@
 #include <shellapi.h>
 #include <windows.h>
 #include <winperf.h>
-
-// The base classes' names for the registration records of strmif.h.
-using AMOVIESETUP_MEDIATYPE = REGPINTYPES;
-using AMOVIESETUP_PIN = REGFILTERPINS;
-using LPAMOVIESETUP_MEDIATYPE = REGPINTYPES*;
-using LPAMOVIESETUP_PIN = REGFILTERPINS*;
-struct AMOVIESETUP_FILTER {
-    const CLSID* clsID;
-    const WCHAR* strName;
-    DWORD dwMerit;
-    UINT nPins;
-    const AMOVIESETUP_PIN* lpPin;
-};
-using LPAMOVIESETUP_FILTER = AMOVIESETUP_FILTER*;
 #else
 #include "platform/posix/dshow_interfaces.h"
 #include "platform/posix/win_com.h"
