@@ -9,6 +9,10 @@
 
 #include "qumo/filter.h"
 
+// The base classes belong to a module, which names the classes it serves: a program that only uses them serves none.
+CFactoryTemplate g_Templates[1] = {};
+int g_cTemplates = 0;
+
 namespace qumo::host {
 
 ChunkSource::ChunkSource(const CMediaType& type, long bufferSize, long buffers)
