@@ -9,6 +9,10 @@
 
 #include "qumo/filter.h"
 
+// The base classes belong to a module, which names the classes it serves: a program that only uses them serves none.
+CFactoryTemplate g_Templates[1] = {};
+int g_cTemplates = 0;
+
 namespace qumo::host {
 
 ChunkSource::ChunkSource(const CMediaType& type, long bufferSize, long buffers)
@@ -100,6 +104,13 @@ void PictureSink::keep(IMediaSample* sample) {
     const size_t pictureSize = header != nullptr ? decodedSize(*header) : 0;
     const size_t size = std::min(pictureSize, static_cast<size_t>(std::max<long>(sample->GetSize(), 0)));
     picture_.assign(data, data + size);
+    // The decoder writes no row padding: keep it zero, as in a picture of the program's own.
+    if (header != nullptr && header->biBitCount == 24 && size == pictureSize) {
+        const size_t width = static_cast<size_t>(std::abs(header->biWidth)), rowBytes = (3 * width + 3) / 4 * 4;
+        for (size_t row = 0; row + rowBytes <= size; row += rowBytes) {
+            std::fill(picture_.begin() + row + 3 * width, picture_.begin() + row + rowBytes, 0);
+        }
+    }
     REFERENCE_TIME stop = 0;
     if (FAILED(sample->GetTime(&lastStart_, &stop))) lastStart_ = -1;
     lastDiscontinuity_ = sample->IsDiscontinuity() == S_OK;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "filter/decoder_settings.h"
-#include "platform/dshow/class_factory.h"
 #include "platform/posix/runtime.h"
 
 namespace qumo::filter {
@@ -112,7 +111,3 @@ TEST_F(HelpPage, DrawsTheLinkAndSetsTheCursors) {
 
 }  // namespace
 }  // namespace qumo::filter
-
-// The page's base class belongs to a module; the test program is one that serves no class.
-CFactoryTemplate g_Templates[1] = {};
-int g_cTemplates = 0;
