@@ -3,7 +3,7 @@
 BUILD_PACKAGES = g++ cmake ninja-build python3
 TEST_PACKAGES = $(BUILD_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev pkg-config
 
-.PHONY: all run test asan tsan fuzz bench format lint clean with-tests
+.PHONY: all run test asan tsan fuzz bench format lint clean with-tests i386 windows windows-checks
 
 all:
 	@scripts/install-packages $(BUILD_PACKAGES)
@@ -57,6 +57,22 @@ lint: with-tests
 	mkdir -p build/tidy
 	sed 's/ -fconstexpr-ops-limit=[0-9]*//' build/compile_commands.json > build/tidy/compile_commands.json
 	run-clang-tidy -quiet -p build/tidy '^$(CURDIR)/(src|host)/'
+
+# 32-bit Linux, with the tests and streams run under qemu-i386 as a Pentium II, a Pentium III and a Core Duo.
+i386:
+	scripts/i386-checks
+
+# The library and qumo-decode.exe for 32-bit and 64-bit Windows, with mingw-w64; the checks run the 64-bit build
+# under Wine.
+windows:
+	@scripts/install-packages cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+	cmake --preset win32
+	cmake --build --preset win32
+	cmake --preset win64
+	cmake --build --preset win64
+
+windows-checks:
+	scripts/windows-checks
 
 clean:
 	rm -rf build

@@ -15,6 +15,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-fconstexpr-steps=100000000) # the code tables are built at compile time
 endif()
 
+# A 32-bit caller may keep the stack aligned to four bytes only, as Windows does and as the System V convention did
+# before SSE. Functions that keep 16-byte values on the stack then align it themselves.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_compile_options(-mincoming-stack-boundary=2)
+endif()
+
 if(QUMO_SANITIZERS)
     add_compile_options(-fsanitize=${QUMO_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)

@@ -1,8 +1,10 @@
 #include "framework/cpu.h"
 
+#include <cpuid.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/affinity.h"
@@ -45,6 +47,18 @@ TEST(Cpu, ReadsFlagsFromCpuid) {
         EXPECT_EQ(detectCpuFeatures(scriptedCpuid).flags, c.flags);
         EXPECT_EQ(detectCpuFeatures(scriptedCpuid).hasExtendedLeaf, c.countsProcessors);
     }
+}
+
+// An emulated run names in QUMO_EXPECT_CPU_FLAGS the flags of the processor that it stands for.
+TEST(Cpu, ReadsTheFlagsOfTheProcessorItRunsOn) {
+    const char* expected = std::getenv("QUMO_EXPECT_CPU_FLAGS");
+    if (expected == nullptr) GTEST_SKIP() << "QUMO_EXPECT_CPU_FLAGS names no processor";
+    const auto cpuid = [](uint32_t leaf) {
+        CpuidLeaf result{};
+        __get_cpuid(leaf, &result.eax, &result.ebx, &result.ecx, &result.edx);
+        return result;
+    };
+    EXPECT_EQ(detectCpuFeatures(cpuid).flags, std::strtoul(expected, nullptr, 0));
 }
 
 TEST(Cpu, NamesTheLowestFlag) {

@@ -22,7 +22,7 @@ protected:
 
     // The exit status.
     int run(const std::string& arguments) {
-        const std::string command = "cd '" + folder_.string() + "' && '" QUMO_DECODE "' " + arguments + " 2>messages";
+        const std::string command = "cd '" + folder_.string() + "' && " QUMO_DECODE " " + arguments + " 2>messages";
         return WEXITSTATUS(std::system(command.c_str()));
     }
 

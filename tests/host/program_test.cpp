@@ -23,6 +23,17 @@ TEST_F(Program, WritesEveryYuvFormat) {
     }
 }
 
+// The filter writes what the library writes, in each format that it offers, and offers no I420.
+TEST_F(Program, WritesTheSamePicturesThroughTheFilter) {
+    setInput(rawClip({kColoured, kGrey}));
+    for (const char* format : {"YV12", "YUY2", "UYVY", "RGB32", "RGB24"}) {
+        ASSERT_EQ(run("in.avi -o library --format " + std::string(format)), 0);
+        ASSERT_EQ(run("in.avi -o filter --filter --format " + std::string(format)), 0) << format;
+        EXPECT_EQ(file("filter"), file("library")) << format;
+    }
+    EXPECT_EQ(run("in.avi -o filter --filter --format I420"), 2);
+}
+
 TEST_F(Program, WritesEveryRgbFormatBottomUp) {
     setInput(rawClip({kGrey}));
     const std::pair<std::string, Bytes> whiteRows[] = {

@@ -71,6 +71,25 @@ STDMETHODIMP CBasePropertyPage::Deactivate() {
     return S_OK;
 }
 
+namespace {
+
+// The frame makes room for the size that the page gives: that of its dialog, which it makes once, hidden, to measure.
+// Our stand-in's frame has no room to make.
+SIZE dialogSize([[maybe_unused]] int dialogId) {
+#ifdef _WIN32
+    const HWND dialog = CreateDialogParamW(g_hInst, MAKEINTRESOURCEW(dialogId), GetDesktopWindow(), nullptr, 0);
+    if (dialog == nullptr) return {0, 0};
+    RECT rect{};
+    GetWindowRect(dialog, &rect);
+    DestroyWindow(dialog);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+#else
+    return {0, 0};
+#endif
+}
+
+}  // namespace
+
 STDMETHODIMP CBasePropertyPage::GetPageInfo(PROPPAGEINFO* info) {
     if (!info) return E_POINTER;
     WCHAR title[128] = {};
@@ -81,7 +100,7 @@ STDMETHODIMP CBasePropertyPage::GetPageInfo(PROPPAGEINFO* info) {
     std::wmemcpy(copy, title, length);
     info->cb = sizeof(PROPPAGEINFO);
     info->pszTitle = copy;
-    info->size = {0, 0};
+    info->size = dialogSize(m_DialogId);
     info->pszDocString = nullptr;
     info->pszHelpFile = nullptr;
     info->dwHelpContext = 0;

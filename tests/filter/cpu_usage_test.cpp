@@ -1,0 +1,60 @@
+#include "filter/cpu_usage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/posix/runtime.h"
+
+namespace qumo::filter {
+namespace {
+
+// The performance data of two processors, 40 % and 80 % busy over 1000 ticks each.
+std::vector<uint8_t> performanceData() {
+    const std::filesystem::path statistics = testing::TempDir() + "stat-usage";
+    std::ofstream(statistics) << "cpu  1200 0 0 800 0 0 0 0 0 0\n"
+                                 "cpu0 400 0 0 600 0 0 0 0 0 0\n"
+                                 "cpu1 800 0 0 200 0 0 0 0 0 0\n";
+    posix::setProcessorStatisticsFile(statistics.string());
+    std::vector<uint8_t> data(1 << 16);
+    DWORD size = static_cast<DWORD>(data.size()), type = 0;
+    EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "238", nullptr, &type, data.data(), &size), ERROR_SUCCESS);
+    posix::setProcessorStatisticsFile("");
+    std::filesystem::remove(statistics);
+    data.resize(size);
+    return data;
+}
+
+TEST(CpuUsage, ReadsTheIdleTimeOfEachProcessor) {
+    const std::optional<ProcessorTimes> times = readProcessorTimes(performanceData());
+    ASSERT_TRUE(times);
+    ASSERT_EQ(times->instances, 3);  // and the total
+    ASSERT_TRUE(times->hasCounter);
+    ASSERT_EQ(times->idleTime.size(), 3u);
+    EXPECT_EQ(times->idleTime[0] * 2, times->idleTime[1] * 6);  // 600 and 200 ticks
+    EXPECT_GT(times->systemTime, 0);
+}
+
+TEST(CpuUsage, StaysInsideItsBuffer) {
+    const std::vector<uint8_t> data = performanceData();
+    for (size_t length = 0; length < data.size(); ++length) {
+        // Each prefix in a buffer of its own, so that the address sanitizer sees a read past its end.
+        const std::vector<uint8_t> prefix(data.begin(), data.begin() + length);
+        const std::optional<ProcessorTimes> times = readProcessorTimes(prefix);
+        if (times) {
+            EXPECT_LE(times->idleTime.size(), 3u);
+        }
+    }
+    std::vector<uint8_t> damaged = data;
+    for (size_t at = 0; at + 4 <= damaged.size(); at += 4) {
+        const uint8_t saved[4] = {damaged[at], damaged[at + 1], damaged[at + 2], damaged[at + 3]};
+        std::fill(damaged.begin() + at, damaged.begin() + at + 4, 0xFF);
+        readProcessorTimes(damaged);
+        std::copy(saved, saved + 4, damaged.begin() + at);
+    }
+}
+
+}  // namespace
+}  // namespace qumo::filter

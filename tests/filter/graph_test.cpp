@@ -1,0 +1,538 @@
+// The filter module in a graph: a chunk source, the filter of the module, and a picture sink.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "filter_graph.h"
+#include "platform/posix/runtime.h"
+#include "qumo/decoder.h"
+#include "qumo/filter.h"
+#include "support/bit_writer.h"
+#include "support/family311_clip.h"
+#include "support/qm51_clip.h"
+
+namespace qumo::filter {
+namespace {
+
+using host::ChunkSource;
+using host::FilterGraph;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kWidth = 16, kHeight = 8;
+constexpr uint32_t kRaw = QUMO_FOURCC('Y', 'V', '1', '2');
+constexpr REFERENCE_TIME kSecond = 10'000'000;
+
+// A raw planar picture: luma a gradient, V then U flat.
+Bytes rawPicture(uint8_t shade) {
+    Bytes picture(kWidth * kHeight * 3 / 2);
+    for (int i = 0; i < kWidth * kHeight; ++i) picture[i] = static_cast<uint8_t>(shade + i);
+    std::fill(picture.begin() + kWidth * kHeight, picture.begin() + kWidth * kHeight * 5 / 4, 100);
+    std::fill(picture.begin() + kWidth * kHeight * 5 / 4, picture.end(), 150);
+    return picture;
+}
+
+struct OutputKind {
+    const char* name;
+    GUID subtype;
+    OutputFormatRecord format;  // as the library takes it
+};
+const OutputKind kOutputKinds[] = {
+    {"YV12", MEDIASUBTYPE_YV12, {OUTPUT_YV12, 12, kWidth, kHeight}},
+    {"YUY2", MEDIASUBTYPE_YUY2, {OUTPUT_YUY2, 16, kWidth, kHeight}},
+    {"UYVY", MEDIASUBTYPE_UYVY, {OUTPUT_UYVY, 16, kWidth, kHeight}},
+    {"RGB32", MEDIASUBTYPE_RGB32, {OUTPUT_RGB, 32, kWidth, kHeight}},
+    {"RGB24", MEDIASUBTYPE_RGB24, {OUTPUT_RGB, 24, kWidth, kHeight}},
+    {"RGB555", MEDIASUBTYPE_RGB555, {OUTPUT_RGB, 16, kWidth, kHeight}},
+    {"RGB565", MEDIASUBTYPE_RGB565, {OUTPUT_BITFIELDS, 16, kWidth, kHeight}},
+};
+
+// What the library itself makes of a raw picture, as a player starts it: RGB bottom-up for a positive height.
+Bytes libraryPicture(const OutputFormatRecord& format, const Bytes& chunk) {
+    const DecoderEntry entry = selectDecoderEntry(kRaw);
+    DecoderInitRecord init{};
+    init.format = format;
+    init.bottomUp = format.compression == OUTPUT_RGB || format.compression == OUTPUT_BITFIELDS;
+    init.inputFourCC = kRaw;
+    void* handle = nullptr;
+    EXPECT_EQ(entry(nullptr, OP_INIT, &handle, &init), RESULT_OK);
+    Bytes picture(size_t{kWidth} * kHeight * 4);
+    DecoderFrameRecord frame{};
+    frame.input = chunk.data();
+    frame.inputLength = static_cast<int32_t>(chunk.size());
+    frame.output = picture.data();
+    frame.outputStride = kWidth;
+    frame.keepInput = 1;
+    EXPECT_EQ(entry(handle, OP_DECODE, &frame, nullptr), RESULT_OK);
+    entry(handle, OP_RELEASE, nullptr, nullptr);
+    const size_t size =
+        format.compression == OUTPUT_YV12 ? kWidth * kHeight * 3 / 2 : size_t{kWidth} * kHeight * (format.bitCount / 8);
+    picture.resize(size);
+    return picture;
+}
+
+// The pixels that differ. The 16-bit formats are dithered anew at each decode: their components may differ a little.
+size_t countDifferences(std::span<const uint8_t> a, const Bytes& b, const OutputFormatRecord* format = nullptr) {
+    const size_t common = std::min(a.size(), b.size());
+    size_t count = std::max(a.size(), b.size()) - common;
+    if (format == nullptr || format->bitCount != 16) {
+        for (size_t i = 0; i < common; ++i) count += a[i] != b[i];
+        return count;
+    }
+    for (size_t i = 0; i + 1 < common; i += 2) {
+        const int x = a[i] | a[i + 1] << 8, y = b[i] | b[i + 1] << 8;
+        const bool is565 = format->compression == OUTPUT_BITFIELDS;
+        const int fields[3][2] = {{0, 31}, {5, is565 ? 63 : 31}, {is565 ? 11 : 10, 31}};  // shift, mask
+        bool differs = false;
+        for (const auto& [shift, mask] : fields) differs |= std::abs((x >> shift & mask) - (y >> shift & mask)) > 3;
+        count += differs;
+    }
+    return count;
+}
+
+IDecoderSettings& settingsOf(IUnknown& filter) {
+    IDecoderSettings* settings = nullptr;
+    EXPECT_EQ(filter.QueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
+    return *settings;
+}
+
+template <class Function>
+Function* exported(HMODULE module, const char* name) {
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+class Graph : public testing::Test {
+protected:
+    void SetUp() override { posix::clearRegistry(); }
+
+    void TearDown() override {
+        // Nothing of the filter outlives its graph.
+        HMODULE module = LoadLibraryA(QUMO_FILTER_MODULE);
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(exported<HRESULT()>(module, "DllCanUnloadNow")(), S_OK);
+        FreeLibrary(module);
+        posix::clearRegistry();
+        posix::setProcessorStatisticsFile("");
+    }
+
+    static FilterGraph::Setup setup(GUID subtype, bool subtitles = false) {
+        FilterGraph::Setup setup;
+        setup.module = QUMO_FILTER_MODULE;
+        setup.input = host::videoInputType(kRaw, kWidth, kHeight, kSecond / 25);
+        setup.outputSubtypes = {subtype};
+        setup.configure = [](IUnknown& filter) { settingsOf(filter).SetYuvExtendedMode(1); };
+        setup.subtitles = subtitles;
+        return setup;
+    }
+
+    static HRESULT play(FilterGraph& graph, const Bytes& chunk, REFERENCE_TIME start, bool preroll = false) {
+        ChunkSource::Chunk sample{chunk, start, start + kSecond / 25};
+        sample.preroll = preroll;
+        return graph.source().deliver(sample);
+    }
+};
+
+TEST_F(Graph, RegistersTheFilterAndItsPartnerValueAndRemovesThem) {
+    HMODULE module = LoadLibraryA(QUMO_FILTER_MODULE);
+    ASSERT_NE(module, nullptr);
+    ASSERT_EQ(exported<HRESULT()>(module, "DllRegisterServer")(), S_OK);
+
+    const auto ours = [] {
+        for (const posix::RegisteredFilter& filter : posix::registeredFilters()) {
+            if (filter.filter == CLSID_QumoVideoDecoder) return std::optional(filter);
+        }
+        return std::optional<posix::RegisteredFilter>();
+    };
+    const std::optional<posix::RegisteredFilter> registered = ours();
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(registered->name, L"Qumo Video Decoder 0007");
+    EXPECT_EQ(registered->merit, 0x800000u);
+    ASSERT_EQ(registered->pins.size(), 2u);
+    const char* const subtypes[] = {"XVID", "xvid", "qumo", "QUMO", "qmv1", "QMV1", "qm50", "QM50",
+                                    "QUM3", "qum3", "QUM4", "qum4", "QUM5", "qum5", "QUM6", "qum6",
+                                    "QMM4", "qmm4", "3IV1", "3IV2", "H264", "h264"};
+    const posix::RegisteredPin& input = registered->pins[0];
+    EXPECT_EQ(input.name, L"Input");
+    ASSERT_EQ(input.types.size(), std::size(subtypes));
+    for (size_t i = 0; i < std::size(subtypes); ++i) {
+        EXPECT_EQ(input.types[i].second,
+                  FOURCCMap(QUMO_FOURCC(subtypes[i][0], subtypes[i][1], subtypes[i][2], subtypes[i][3])))
+            << subtypes[i];
+    }
+    EXPECT_TRUE(registered->pins[1].output);
+    EXPECT_EQ(registered->pins[1].types, (std::vector<std::pair<GUID, GUID>>{{MEDIATYPE_Video, GUID_NULL}}));
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Qumo\\Parters\\0007", 0, KEY_READ, &key), ERROR_SUCCESS);
+    WCHAR value[64] = {};
+    DWORD type = 0, size = sizeof value;
+    ASSERT_EQ(RegQueryValueExW(key, L"VideoDecoder", nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD{REG_SZ});
+    EXPECT_EQ(size, 38 * sizeof(WCHAR));  // 76 bytes where WCHAR is UTF-16
+    EXPECT_EQ(std::wstring(value, 38), L"{5E1C7A20-4B8D-4F61-9A3E-2C7D90B1F654}");
+
+    ASSERT_EQ(exported<HRESULT()>(module, "DllUnregisterServer")(), S_OK);
+    EXPECT_FALSE(ours());
+    size = sizeof value;
+    EXPECT_NE(RegQueryValueExW(key, L"VideoDecoder", nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Qumo\\Parters\\0007", 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "the key stays";
+    RegCloseKey(key);
+    FreeLibrary(module);
+}
+
+TEST_F(Graph, DeliversEachOfferedOutputTypeAsTheLibraryWritesIt) {
+    const Bytes chunk = rawPicture(20);
+    for (const OutputKind& kind : kOutputKinds) {
+        FilterGraph graph(setup(kind.subtype));
+        ASSERT_EQ(play(graph, chunk, 0), S_OK) << kind.name;
+        EXPECT_EQ(countDifferences(graph.sink().picture(), libraryPicture(kind.format, chunk), &kind.format), 0u)
+            << kind.name;
+    }
+}
+
+TEST_F(Graph, DecodesAPrerollSampleWithoutDeliveringIt) {
+    FilterGraph graph(setup(MEDIASUBTYPE_YV12));
+    ASSERT_EQ(play(graph, rawPicture(1), 0, true), S_OK);
+    EXPECT_EQ(graph.sink().pictures(), 0);
+    ASSERT_EQ(play(graph, rawPicture(2), kSecond / 25), S_OK);
+    EXPECT_EQ(graph.sink().pictures(), 1);
+    EXPECT_EQ(graph.sink().lastStart(), kSecond / 25);
+}
+
+// QM51 through the filter, started as a player starts the library: with the input's picture size.
+TEST_F(Graph, DecodesQm51AsTheLibraryDoes) {
+    const test::Clip clip = test::toQm51(test::family::makeClip(48, 32, 3));
+    FilterGraph::Setup qm51 = setup(MEDIASUBTYPE_YV12);
+    qm51.input = host::videoInputType(clip.fourCC, clip.width, clip.height, kSecond / 25);
+    qm51.configure = [](IUnknown& filter) { settingsOf(filter).SetPostprocessing(0); };
+    FilterGraph graph(qm51);
+
+    const DecoderEntry entry = selectDecoderEntry(clip.fourCC);
+    DecoderInitRecord init{};
+    init.format = {OUTPUT_YV12, 12, clip.width, clip.height};
+    init.inputFourCC = clip.fourCC;
+    init.frameWidth = clip.width;
+    init.frameHeight = clip.height;
+    void* handle = nullptr;
+    ASSERT_EQ(entry(nullptr, OP_INIT, &handle, &init), RESULT_OK);
+    int32_t level = 0;
+    DecoderOption option = OPTION_POSTPROC_LEVEL;
+    entry(handle, OP_SET_OPTION, &level, &option);
+    for (size_t i = 0; i < clip.chunks.size(); ++i) {
+        ASSERT_EQ(play(graph, clip.chunks[i], static_cast<REFERENCE_TIME>(i) * kSecond / 25), S_OK);
+        Bytes expected(size_t{48} * 32 * 3 / 2);
+        DecoderFrameRecord frame{};
+        frame.input = clip.chunks[i].data();
+        frame.inputLength = static_cast<int32_t>(clip.chunks[i].size());
+        frame.output = expected.data();
+        frame.keepInput = 1;
+        ASSERT_EQ(entry(handle, OP_DECODE, &frame, nullptr), RESULT_OK) << i;
+        EXPECT_EQ(countDifferences(graph.sink().picture(), expected), 0u) << i;
+    }
+    entry(handle, OP_RELEASE, nullptr, nullptr);
+}
+
+// A video object layer header of ISO/IEC 14496-2 whose pixels are 12:11 (aspect_ratio_info 2).
+Bytes layerHeader(int width, int height) {
+    test::BitWriter bits;
+    bits.put(0x00000120, 32);  // video_object_layer_start_code
+    bits.put(0, 1);            // random_accessible_vol
+    bits.put(1, 8);            // video_object_type_indication: simple
+    bits.put(0, 1);            // is_object_layer_identifier
+    bits.put(2, 4);            // aspect_ratio_info: 12:11
+    bits.put(0, 1);            // vol_control_parameters
+    bits.put(0, 2);            // video_object_layer_shape: rectangular
+    bits.put(1, 1);
+    bits.put(25, 16);  // vop_time_increment_resolution
+    bits.put(1, 1);
+    bits.put(0, 1);  // fixed_vop_rate
+    bits.put(1, 1);
+    bits.put(width, 13);
+    bits.put(1, 1);
+    bits.put(height, 13);
+    bits.put(1, 1);
+    bits.put(0, 1);  // interlaced
+    bits.put(1, 1);  // obmc_disable
+    bits.put(0, 1);  // sprite_enable
+    bits.put(0, 1);  // not_8_bit
+    bits.put(0, 1);  // quant_type
+    bits.put(1, 1);  // complexity_estimation_disable
+    bits.put(1, 1);  // resync_marker_disable
+    bits.put(0, 1);  // data_partitioned
+    bits.put(0, 1);  // scalability
+    bits.put(0, 1);  // next_start_code: a zero, then ones to the byte boundary
+    while (!bits.aligned()) bits.put(1, 1);
+    return bits.bytes();
+}
+
+TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
+    for (bool extendedOverlay : {true, false}) {
+        FilterGraph::Setup mpeg4 = setup(MEDIASUBTYPE_YV12);
+        mpeg4.input = host::videoInputType(QUMO_FOURCC('Q', 'M', '5', '0'), 32, 16, kSecond / 25);
+        mpeg4.configure = [extendedOverlay](IUnknown& filter) {
+            settingsOf(filter).SetExtendedOverlayMode(extendedOverlay);
+        };
+        FilterGraph graph(mpeg4);
+        ASSERT_EQ(play(graph, layerHeader(32, 16), 0), S_OK);
+        const CMediaType& type = graph.sink().lastSampleType();
+        if (!extendedOverlay) {
+            EXPECT_NE(type.formattype, FORMAT_VideoInfo2);
+            continue;
+        }
+        ASSERT_EQ(type.formattype, FORMAT_VideoInfo2);
+        ASSERT_GE(type.cbFormat, sizeof(VIDEOINFOHEADER2));
+        const auto* info = reinterpret_cast<const VIDEOINFOHEADER2*>(type.pbFormat);
+        EXPECT_EQ(info->dwPictAspectRatioX, 32u * 12);
+        EXPECT_EQ(info->dwPictAspectRatioY, 16u * 11);
+        EXPECT_EQ(info->bmiHeader.biCompression, DWORD{QUMO_FOURCC('Y', 'V', '1', '2')});
+    }
+}
+
+// With DirectDraw 7 in the system directory, the extended overlay mode offers VideoInfo2 types with the picture
+// aspect of the settings; a DDRAW.DLL anywhere else is not loaded.
+TEST_F(Graph, OffersVideoInfo2OnlyWithTheSystemsDirectDraw) {
+    const std::filesystem::path system = std::filesystem::path(QUMO_FAKE_DDRAW).parent_path();
+    const std::filesystem::path before = std::filesystem::current_path();
+    for (bool inSystem : {true, false}) {
+        posix::setSystemDirectory(inSystem ? system.string() : testing::TempDir());
+        // Beside the program, where a planted library would lie.
+        std::filesystem::current_path(system);
+        FilterGraph::Setup overlay = setup(MEDIASUBTYPE_RGB32);
+        overlay.configure = [](IUnknown& filter) {
+            settingsOf(filter).SetExtendedOverlayMode(1);
+            settingsOf(filter).SetAspectRatio(16, 9);
+        };
+        FilterGraph graph(overlay);
+        std::filesystem::current_path(before);
+        const CMediaType& type = graph.sink().connectionType();
+        if (!inSystem) {
+            EXPECT_EQ(type.formattype, FORMAT_VideoInfo);
+            continue;
+        }
+        ASSERT_EQ(type.formattype, FORMAT_VideoInfo2);
+        const auto* info = reinterpret_cast<const VIDEOINFOHEADER2*>(type.pbFormat);
+        EXPECT_EQ(info->dwPictAspectRatioX, 16u);
+        EXPECT_EQ(info->dwPictAspectRatioY, 9u);
+        EXPECT_EQ(info->AvgTimePerFrame, kSecond / 25);
+        ASSERT_EQ(play(graph, rawPicture(0), 0), S_OK);
+        EXPECT_EQ(graph.sink().pictures(), 1);
+    }
+    posix::setSystemDirectory("");
+}
+
+// A subtitle of 4 x 2 red pixels at the top left of the 16 x 8 frame that it was made for, from 0 to 3 s.
+Bytes subtitlePacket(const char* interval = "[00:00:00.000-00:00:03.000]") {
+    Bytes packet(59 + 4);
+    std::memcpy(packet.data(), interval, std::strlen(interval));
+    packet[27] = 4;
+    packet[29] = 2;
+    packet[42] = 255;  // palette entry 1: red
+    packet[51] = kWidth;
+    packet[55] = kHeight;
+    std::fill(packet.begin() + 59, packet.end(), 0x11);
+    return packet;
+}
+
+TEST_F(Graph, DrawsSubtitlesInTheirIntervalInEveryFormatAndLeavesNoTrace) {
+    const Bytes chunk = rawPicture(20);
+    for (const OutputKind& kind : kOutputKinds) {
+        FilterGraph graph(setup(kind.subtype, true));
+        ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
+        const Bytes plain = libraryPicture(kind.format, chunk);
+        ASSERT_EQ(play(graph, chunk, kSecond), S_OK);
+        // 8 pixels, some bytes of each: luma, and chroma or colour components.
+        const OutputFormatRecord* bits = &kind.format;
+        EXPECT_GE(countDifferences(graph.sink().picture(), plain, bits), 4u) << kind.name;
+        // A chunk that the decoder refuses leaves the buffer as it was, but for the subtitle.
+        ASSERT_EQ(play(graph, Bytes(3, 0), 4 * kSecond), S_OK);
+        EXPECT_EQ(countDifferences(graph.sink().picture(), plain, bits), 0u) << kind.name;
+        ASSERT_EQ(play(graph, chunk, 5 * kSecond), S_OK);
+        EXPECT_EQ(countDifferences(graph.sink().picture(), plain, bits), 0u) << kind.name << ": dropped after its end";
+    }
+}
+
+TEST_F(Graph, DropsUndrawableSubtitlesWithoutBlockingTheQueue) {
+    const Bytes chunk = rawPicture(20);
+    FilterGraph graph(setup(MEDIASUBTYPE_RGB32, true));
+    Bytes noReference = subtitlePacket();
+    noReference[51] = 0;
+    ASSERT_EQ(graph.subtitleSource().deliver({Bytes(10, 1)}), S_OK);  // shorter than a header
+    ASSERT_EQ(graph.subtitleSource().deliver({noReference}), S_OK);
+    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
+    const Bytes plain = libraryPicture(kOutputKinds[3].format, chunk);
+    ASSERT_EQ(play(graph, chunk, 0), S_OK);
+    ASSERT_EQ(play(graph, chunk, kSecond / 25), S_OK);
+    EXPECT_EQ(countDifferences(graph.sink().picture(), plain), 0u);
+    ASSERT_EQ(play(graph, chunk, 2 * kSecond / 25), S_OK);
+    EXPECT_GT(countDifferences(graph.sink().picture(), plain), 0u) << "the third packet is drawn";
+}
+
+TEST_F(Graph, FlushesItsSubtitlesInMidStream) {
+    const Bytes chunk = rawPicture(20);
+    FilterGraph graph(setup(MEDIASUBTYPE_YUY2, true));
+    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
+    ASSERT_EQ(play(graph, chunk, 0), S_OK);
+    ASSERT_EQ(graph.source().flush(), S_OK);
+    ASSERT_EQ(play(graph, chunk, kSecond / 25), S_OK);
+    EXPECT_EQ(countDifferences(graph.sink().picture(), libraryPicture(kOutputKinds[1].format, chunk)), 0u);
+    EXPECT_EQ(graph.sink().pictures(), 2);
+}
+
+TEST_F(Graph, ClearsAndAdvancesSubtitlesOnRequest) {
+    const Bytes chunk = rawPicture(20);
+    FilterGraph graph(setup(MEDIASUBTYPE_RGB24, true));
+    ISubtitleControl* control = nullptr;
+    ASSERT_EQ(graph.filter().QueryInterface(IID_ISubtitleControl, reinterpret_cast<void**>(&control)), S_OK);
+    EXPECT_EQ(control->NextSubtitle(), S_OK);  // on an empty queue: nothing
+    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
+    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
+    EXPECT_EQ(control->NextSubtitle(), S_OK);
+    const Bytes plain = libraryPicture(kOutputKinds[4].format, chunk);
+    ASSERT_EQ(play(graph, chunk, 0), S_OK);
+    EXPECT_GT(countDifferences(graph.sink().picture(), plain), 0u) << "the second is current";
+    EXPECT_EQ(control->ClearSubtitles(), S_OK);
+    ASSERT_EQ(play(graph, chunk, kSecond / 25), S_OK);
+    EXPECT_EQ(countDifferences(graph.sink().picture(), plain), 0u);
+    control->Release();
+}
+
+// /proc/stat as it would read with the processor busy for `busy` of every 100 ticks so far.
+void writeStatistics(const std::filesystem::path& path, int ticks, int busyPercent) {
+    const long busy = ticks * busyPercent, idle = ticks * (100 - busyPercent);
+    std::ofstream file(path);
+    file << "cpu  " << busy << " 0 0 " << idle << " 0 0 0 0 0 0\n";
+    file << "cpu0 " << busy << " 0 0 " << idle << " 0 0 0 0 0 0\n";
+}
+
+TEST_F(Graph, SetsThePostprocessingLevelFromTheScriptedLoad) {
+    const std::filesystem::path statistics = testing::TempDir() + "stat-auto";
+    writeStatistics(statistics, 100, 30);
+    posix::setProcessorStatisticsFile(statistics.string());
+    FilterGraph::Setup autoSetup = setup(MEDIASUBTYPE_YV12);
+    autoSetup.configure = [](IUnknown& filter) { ASSERT_EQ(settingsOf(filter).SetAutoPostprocessing(1), 0); };
+    FilterGraph graph(autoSetup);
+    IDecoderSettings& settings = settingsOf(graph.filter());
+    std::vector<int> levels;
+    const Bytes chunk = rawPicture(0);
+    // One processor and the total: 30 % counts as 60, under the climbing limit; 50 % as 100, over it.
+    for (int frame = 0; frame < 24; ++frame) {
+        writeStatistics(statistics, 100 * (frame + 2), frame < 12 ? 30 : 50);
+        ASSERT_EQ(play(graph, chunk, frame * kSecond / 25), S_OK);
+        int level = -1;
+        settings.GetPostprocessing(&level);
+        if (frame % 6 == 5) levels.push_back(level);
+    }
+    std::filesystem::remove(statistics);
+    // The automatic level climbs from 0 while the mean is under 80; at 100, level 2 is recorded at 97 and passed
+    // over for level 1, recorded at 77 and then 88.
+    EXPECT_EQ(levels, (std::vector{1, 2, 1, 1}));
+}
+
+TEST_F(Graph, LogsTheCyclesOfEachFrameOnlyIntoAFileThatExisted) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path folder = testing::TempDir() + "cycle-log";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    const std::filesystem::path log = folder / "c:\\qumoqdec_speed.txt";
+    std::filesystem::remove(log);
+    {
+        FilterGraph graph(setup(MEDIASUBTYPE_YV12));
+        ASSERT_EQ(play(graph, rawPicture(0), 0), S_OK);
+    }
+    EXPECT_FALSE(std::filesystem::exists(log));
+    std::ofstream(log) << "old";
+    {
+        FilterGraph graph(setup(MEDIASUBTYPE_YV12));
+        for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(play(graph, rawPicture(0), frame * kSecond / 25), S_OK);
+    }
+    std::filesystem::current_path(before);
+    std::ifstream file(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(lines[frame].rfind("Frame " + std::to_string(frame) + ", Cycles ", 0), 0u) << lines[frame];
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Two streams at once write whole lines into the one log.
+TEST_F(Graph, LogsTwoStreamsAtOnce) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path folder = testing::TempDir() + "cycle-log-two";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    const std::filesystem::path log = folder / "c:\\qumoqdec_speed.txt";
+    std::ofstream(log) << "";
+    {
+        // The module is loaded while the file exists, and stays loaded for both graphs.
+        HMODULE module = LoadLibraryA(QUMO_FILTER_MODULE);
+        FilterGraph first(setup(MEDIASUBTYPE_YV12)), second(setup(MEDIASUBTYPE_RGB32));
+        const auto stream = [](FilterGraph& graph) {
+            for (int frame = 0; frame < 100; ++frame) play(graph, rawPicture(0), frame * kSecond / 25);
+        };
+        std::thread one(stream, std::ref(first)), two(stream, std::ref(second));
+        one.join();
+        two.join();
+        FreeLibrary(module);
+    }
+    std::filesystem::current_path(before);
+    std::ifstream file(log);
+    int lines = 0;
+    for (std::string line; std::getline(file, line); ++lines) {
+        EXPECT_EQ(line.rfind("Frame ", 0), 0u) << line;
+        EXPECT_NE(line.find(", Cycles "), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines, 200);
+    std::filesystem::remove_all(folder);
+}
+
+// Settings and subtitle requests from an application's thread while the stream plays and its codec is remade.
+TEST_F(Graph, TakesSettingsAndSubtitlesDuringPlayback) {
+    const Bytes chunk = rawPicture(20);
+    FilterGraph graph(setup(MEDIASUBTYPE_RGB32, true));
+    IDecoderSettings& settings = settingsOf(graph.filter());
+    ISubtitleControl* control = nullptr;
+    ASSERT_EQ(graph.filter().QueryInterface(IID_ISubtitleControl, reinterpret_cast<void**>(&control)), S_OK);
+    std::atomic<bool> done = false;
+    std::thread application([&] {
+        for (int i = 0; !done; ++i) {
+            settings.SetBrightness(i % 50);
+            settings.SetPostprocessing(i % 7);
+            settings.SetDeblockDeringLevels(i % 5, i % 3);
+            if (i % 16 == 0) control->NextSubtitle();
+        }
+    });
+    std::thread subtitles([&] {
+        for (int i = 0; i < 40; ++i) graph.subtitleSource().deliver({subtitlePacket()});
+    });
+    // Every 50th sample changes the upstream type, so that the codec is released and made again meanwhile.
+    const CMediaType input = host::videoInputType(kRaw, kWidth, kHeight, kSecond / 25);
+    for (int frame = 0; frame < 200; ++frame) {
+        ChunkSource::Chunk sample{chunk, frame * kSecond / 100, (frame + 1) * kSecond / 100};
+        if (frame % 50 == 49) sample.newType = &input;
+        ASSERT_EQ(graph.source().deliver(sample), S_OK);
+    }
+    subtitles.join();
+    done = true;
+    application.join();
+    EXPECT_EQ(graph.sink().pictures(), 200);
+    control->Release();
+}
+
+}  // namespace
+}  // namespace qumo::filter
