@@ -8,9 +8,8 @@ namespace {
 
 // What `make run` does, at a small size: the clip maker's AVI plays to one Y4M picture a chunk.
 TEST_F(Program, PlaysTheClipThatMakeRunDraws) {
-    ASSERT_EQ(
-        std::system((QUMO_MAKE_CLIP " --size 64x48 --pictures 8 '" + path("scene.avi") + "' >/dev/null").c_str()),
-        0);
+    ASSERT_EQ(std::system((QUMO_MAKE_CLIP " --size 64x48 --pictures 8 '" + path("scene.avi") + "' >/dev/null").c_str()),
+              0);
     ASSERT_EQ(run("scene.avi -o scene.y4m"), 0);
     const std::string y4m = text("scene.y4m");
     const std::string header = "YUV4MPEG2 W64 H48 ";
