@@ -79,6 +79,9 @@ FilterGraph::Setup setupFor(const VideoStream& video, const Options& options, co
             throw std::runtime_error("the decoder filter has no settings interface");
         }
         if (options.format.compression == OUTPUT_UYVY) settings->SetYuvExtendedMode(1);
+        // The filter's stored default is postprocessing level 4; the library starts with none, and so do the
+        // pictures here, so that they are those of the library unless --set asks otherwise.
+        settings->SetPostprocessing(0);
         for (const Setting& setting : options.settings) apply(*settings, setting);
     };
     return setup;

@@ -27,6 +27,14 @@ TEST_F(Program, PlaysTheOlderFamily) {
     ASSERT_EQ(run("in.avi -o filtered --set postproc=6"), 0);
     EXPECT_EQ(file("filtered").size(), expected.size());
     EXPECT_NE(file("filtered"), expected);
+
+    // Through the filter, which offers no I420: the same pictures as the library gives, postprocessed or not.
+    for (const char* postproc : {"0", "6"}) {
+        const std::string options = std::string(" --format YV12 --set postproc=") + postproc;
+        ASSERT_EQ(run("in.avi -o library" + options), 0);
+        ASSERT_EQ(run("in.avi -o through-filter --filter" + options), 0) << postproc;
+        EXPECT_EQ(file("through-filter"), file("library")) << postproc;
+    }
 }
 
 // The clip of `make run`: each picture is the one before, two samples further left, its right edge repeated.

@@ -18,6 +18,10 @@ TEST_F(Program, PlaysQm51) {
     setInput(qm51);
     ASSERT_EQ(run("in.avi -o pictures"), 0);
     EXPECT_EQ(file("pictures"), expected);
+
+    ASSERT_EQ(run("in.avi -o library --format YV12"), 0);
+    ASSERT_EQ(run("in.avi -o through-filter --filter --format YV12"), 0);
+    EXPECT_EQ(file("through-filter"), file("library"));
 }
 
 }  // namespace
