@@ -3,9 +3,11 @@
 //     make-seeds FOLDER [FILE.avi...]
 //
 // Each fuzzer gets a folder of its name. The first chunks of each AVI file given become further seeds for its codec.
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "framework/fourcc.h"
@@ -13,6 +15,7 @@
 #include "script.h"
 #include "support/clip.h"
 #include "support/family311_clip.h"
+#include "support/qm51_clip.h"
 #include "support/random.h"
 
 namespace qumo::fuzz {
@@ -41,7 +44,40 @@ public:
         for (const bool restless : {false, true}) add(fuzzer, scriptOf(clip, restless));
     }
 
+    // The converter's script: its start, then each chunk after a marker and a record of four bytes.
+    void addConverterSeed(const Clip& clip, bool olderFamily) {
+        Bytes seed = bytesOf(std::array<int16_t, 3>{static_cast<int16_t>(olderFamily), static_cast<int16_t>(clip.width),
+                                                    static_cast<int16_t>(clip.height)});
+        int pictures = 0;
+        for (const Bytes& chunk : clip.chunks) {
+            for (const uint8_t byte : kStepMarker) seed.push_back(byte);
+            // Every third chunk is first given a buffer too small for it.
+            const uint16_t capacity = random_.oneIn(3) ? pick(0, 200) : static_cast<uint16_t>(4 * chunk.size() + 512);
+            const Bytes record = bytesOf(std::array<uint16_t, 2>{0, capacity});
+            seed.insert(seed.end(), record.begin(), record.end());
+            seed.insert(seed.end(), chunk.begin(), chunk.end());
+            if (seed.size() > kLargestSeed || ++pictures == 2 * kPicturesInAClip) break;
+        }
+        add("converter", seed);
+    }
+
+    // An MPEG-4 clip or one of the older family, and its QM51 form where the converter takes it.
+    void addConvertible(const Clip& clip, bool olderFamily) {
+        addConverterSeed(clip, olderFamily);
+        try {
+            addClip("qm51", test::toQm51(clip));
+        } catch (const std::runtime_error&) {
+            return;
+        }
+    }
+
 private:
+    template <class Record>
+    static Bytes bytesOf(const Record& record) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        return {bytes, bytes + sizeof record};
+    }
+
     uint8_t pick(int low, int high) { return static_cast<uint8_t>(random_.between(low, high)); }
 
     Format formatOf(const Clip& clip) {
@@ -96,6 +132,7 @@ void addWrittenClips(Seeds& seeds) {
         seeds.addClip("raw", rawClip(width, height));
         const Clip older = test::family::makeClip(width, height, kPicturesInAClip, width);
         seeds.addClip("family311", older);
+        seeds.addConvertible(older, /*olderFamily=*/true);
         seeds.add("avi", test::toAvi(older));
     }
 }
@@ -105,7 +142,10 @@ void addFile(Seeds& seeds, const char* path) {
     switch (lowerFourCC(clip.fourCC)) {
         case fourCC("qavc"):
         case fourCC("h264"): seeds.addClip("h264", clip); break;
-        default: seeds.addClip("mpeg4", clip); break;
+        default:
+            seeds.addClip("mpeg4", clip);
+            seeds.addConvertible(clip, /*olderFamily=*/false);
+            break;
     }
 }
 
