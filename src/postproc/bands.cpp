@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "framework/injected_failure.h"
+
 namespace qumo::postproc {
 
 BandWorkers::~BandWorkers() {
@@ -37,7 +39,10 @@ void BandWorkers::runPass(const Pass& pass) {
 void BandWorkers::startThreads(int count) {
     // The standard library has no other way to say that a thread cannot start. The next pass tries again.
     try {
-        for (; threadCount_ < count; ++threadCount_) threads_[threadCount_] = std::thread([this] { serve(); });
+        for (; threadCount_ < count; ++threadCount_) {
+            if (isRequestRefused(Resource::ThreadStart)) return;
+            threads_[threadCount_] = std::thread([this] { serve(); });
+        }
     } catch (const std::exception&) {
         return;
     }
