@@ -26,10 +26,13 @@ struct Playback {
     std::vector<std::string> secondPictures;
 };
 
-Playback play(const Sample& sample, Resource resource, int failingRequest) {
+// Colour conversion to RGB takes memory of its own.
+constexpr std::pair<uint32_t, int> kFormats[] = {{OUTPUT_I420, 12}, {OUTPUT_RGB, 32}};
+
+Playback play(const Sample& sample, std::pair<uint32_t, int> format, Resource resource, int failingRequest) {
     Playback playback;
     failNthRequest(resource, failingRequest);
-    TestDecoder decoder(initRecordOf(sample));
+    TestDecoder decoder(initRecordOf(sample, format.first, format.second));
     playback.initResult = decoder.initResult();
     if (decoder.handle() == nullptr) return playback;
 
@@ -57,42 +60,48 @@ protected:
     const int threadCount_ = getThreadCount();
 };
 
-TEST_P(InjectedFailure, IsReportedAndLeavesAWorkingHandle) {
-    const Resource resource = GetParam();
-    for (const Sample& sample : samples()) {
-        SCOPED_TRACE(sample.name);
-        const Playback clean = play(sample, resource, 0);
-        ASSERT_EQ(clean.initResult, RESULT_OK);
-        ASSERT_THAT(clean.firstResults, ::testing::Each(RESULT_OK));
+// One sample, to one format.
+void checkEachFailure(Resource resource, const Sample& sample, std::pair<uint32_t, int> format) {
+    const Playback clean = play(sample, format, resource, 0);
+    ASSERT_EQ(clean.initResult, RESULT_OK);
+    ASSERT_THAT(clean.firstResults, ::testing::Each(RESULT_OK));
 
-        int request = 1;
-        for (; request < kMostRequests; ++request) {
-            SCOPED_TRACE(testing::Message() << "request " << request);
-            const Playback failed = play(sample, resource, request);
-            EXPECT_EQ(liveBlockCount(), 0);
-            if (isFailurePending(resource)) break;
-            if (failed.initResult != RESULT_OK) {
-                EXPECT_EQ(failed.initResult, RESULT_OUT_OF_MEMORY);
-                continue;
-            }
-            if (resource == Resource::ThreadStart) {
-                // The calling thread takes over the bands of a thread that did not start.
-                EXPECT_THAT(failed.firstResults, ::testing::Each(RESULT_OK));
-                EXPECT_EQ(failed.secondPictures, clean.secondPictures);
-                continue;
-            }
-            // The chunks after a lost one may lack the headers that it held.
-            const auto firstFailure = std::ranges::find_if(failed.firstResults, [](auto result) { return result; });
-            if (failed.failedBeforeSeek) {
-                ASSERT_NE(firstFailure, failed.firstResults.end());
-                EXPECT_EQ(*firstFailure, RESULT_OUT_OF_MEMORY);
-                EXPECT_EQ(failed.secondPictures, clean.secondPictures);
-            }
+    int request = 1;
+    for (; request < kMostRequests; ++request) {
+        SCOPED_TRACE(testing::Message() << "request " << request);
+        const Playback failed = play(sample, format, resource, request);
+        EXPECT_EQ(liveBlockCount(), 0);
+        if (isFailurePending(resource)) break;
+        if (failed.initResult != RESULT_OK) {
+            EXPECT_EQ(failed.initResult, RESULT_OUT_OF_MEMORY);
+            continue;
         }
-        EXPECT_LT(request, kMostRequests);
-        // Every entry allocates, and postprocessing starts threads.
-        if (resource == Resource::Allocation || sample.hasOptions) {
-            EXPECT_GT(request, 1) << "nothing was requested";
+        if (resource == Resource::ThreadStart) {
+            // The calling thread takes over the bands of a thread that did not start.
+            EXPECT_THAT(failed.firstResults, ::testing::Each(RESULT_OK));
+            EXPECT_EQ(failed.secondPictures, clean.secondPictures);
+            continue;
+        }
+        // The chunks after a lost one may lack the headers that it held.
+        const auto firstFailure = std::ranges::find_if(failed.firstResults, [](auto result) { return result; });
+        if (failed.failedBeforeSeek) {
+            ASSERT_NE(firstFailure, failed.firstResults.end());
+            EXPECT_EQ(*firstFailure, RESULT_OUT_OF_MEMORY);
+            EXPECT_EQ(failed.secondPictures, clean.secondPictures);
+        }
+    }
+    EXPECT_LT(request, kMostRequests);
+    // Every entry allocates, and postprocessing on the way to planar pictures starts threads.
+    if (resource == Resource::Allocation || (sample.hasOptions && format.first == OUTPUT_I420)) {
+        EXPECT_GT(request, 1) << "nothing was requested";
+    }
+}
+
+TEST_P(InjectedFailure, IsReportedAndLeavesAWorkingHandle) {
+    for (const Sample& sample : samples()) {
+        for (const auto& format : kFormats) {
+            SCOPED_TRACE(sample.name + (format.first == OUTPUT_RGB ? " to RGB" : " to I420"));
+            checkEachFailure(GetParam(), sample, format);
         }
     }
 }

@@ -43,11 +43,8 @@ std::vector<Sample> samples() {
     return list;
 }
 
-DecoderInitRecord initRecordOf(const Sample& sample) {
-    DecoderInitRecord init = initRecord(sample.clip.fourCC, {OUTPUT_I420, 12, sample.clip.width, sample.clip.height});
-    init.frameWidth = sample.clip.width;
-    init.frameHeight = sample.clip.height;
-    return init;
+DecoderInitRecord initRecordOf(const Sample& sample, uint32_t output, int bitCount) {
+    return initRecord(sample.clip.fourCC, {output, bitCount, sample.clip.width, sample.clip.height});
 }
 
 }  // namespace qumo::test

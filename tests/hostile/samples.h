@@ -18,7 +18,7 @@ struct Sample {
 // Those of the real streams only where ../shared/streams lies beside the repository.
 std::vector<Sample> samples();
 
-// A decoder of the sample's clip, with an I420 picture of the clip's size.
-DecoderInitRecord initRecordOf(const Sample& sample);
+// A decoder of the sample's clip, with a picture of the clip's size.
+DecoderInitRecord initRecordOf(const Sample& sample, uint32_t output = OUTPUT_I420, int bitCount = 12);
 
 }  // namespace qumo::test
