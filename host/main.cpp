@@ -51,7 +51,8 @@ ExitStatus play(const Options& options) {
         throw std::runtime_error("the output would overwrite it");
     }
     AviReader avi(input);
-    const std::unique_ptr<Player> player = makeLibraryPlayer(avi.video(), options);
+    const std::unique_ptr<Player> player =
+        options.filter ? makeFilterPlayer(avi.video(), options) : makeLibraryPlayer(avi.video(), options);
     PictureFile output(options, avi.video());
 
     ExitStatus status = kSuccess;

@@ -15,6 +15,9 @@ const char kUsage[] = R"(usage: qumo-decode [options] INPUT.avi
                     show-postproc 0..1; may be repeated
   --frames N        stop after N chunks
   --buffers N       decode into N output buffers in turn (default 1)
+  --filter          decode through the DirectShow filter, qumo-filter.ax beside this program, in a graph;
+                    it offers every format but I420 (YV12 is the default), and takes the settings through
+                    its settings interface
 )";
 
 namespace {
@@ -59,9 +62,10 @@ OutputKind outputKindOf(const std::string& name) {
 }
 
 PictureFormat chooseFormat(std::string name, const Options& options) {
-    if (name.empty()) name = options.outputKind == OutputKind::Bmp ? "RGB24" : "I420";
+    if (name.empty()) name = options.outputKind == OutputKind::Bmp ? "RGB24" : options.filter ? "YV12" : "I420";
     const PictureFormat* format = findPictureFormat(name);
     if (format == nullptr) throw UsageError("there is no format '" + name + "'");
+    if (options.filter && format->compression == OUTPUT_I420) throw UsageError("the filter offers no I420");
     if (options.outputKind == OutputKind::Bmp && !format->isRgb()) throw UsageError("a .bmp file needs an RGB format");
     if (options.outputKind == OutputKind::Y4m && !format->isPlanar())
         throw UsageError("a .y4m file needs I420 or YV12");
@@ -89,6 +93,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.settings.push_back(parseSetting(value()));
         } else if (argument == "--frames") {
             options.frames = parseNumber(value(), 0, INT32_MAX);
+        } else if (argument == "--filter") {
+            options.filter = true;
         } else if (argument == "--buffers") {
             options.buffers = parseNumber(value(), 1, kMaxBuffers);
         } else if (argument.starts_with('-')) {

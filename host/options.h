@@ -33,6 +33,7 @@ struct Options {
     std::vector<Setting> settings;  // in the order given
     int frames = INT32_MAX;
     int buffers = 1;
+    bool filter = false;  // decode through the DirectShow filter
 };
 
 // Throws UsageError.

@@ -25,4 +25,10 @@ public:
 // Calls the codec's entry directly. Throws std::runtime_error where no codec takes the stream.
 std::unique_ptr<Player> makeLibraryPlayer(const VideoStream& video, const Options& options);
 
+// Loads the filter module (by default the one beside this program), makes the decoder filter through its class
+// factory and plays the chunks through it, in a graph between a source and a sink. Throws std::runtime_error where
+// the module, the filter or a connection fails.
+std::unique_ptr<Player> makeFilterPlayer(const VideoStream& video, const Options& options,
+                                         const std::string& module = {});
+
 }  // namespace qumo::host

@@ -1,0 +1,657 @@
+#include "filter/decoder_filter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "filter/auto_postprocessing.h"
+#include "filter/cpu_usage.h"
+#include "filter/cycle_log.h"
+#include "filter/media_types.h"
+
+namespace qumo::filter {
+namespace {
+
+constexpr uint32_t kSubtitleFourCC = fourCCFromString("QMSB");
+constexpr uint32_t kSubtitleFourCCLower = fourCCFromString("qmsb");
+
+bool isSubtitleFourCC(uint32_t code) { return code == kSubtitleFourCC || code == kSubtitleFourCCLower; }
+
+bool isGenericMpeg4(uint32_t code) {
+    static constexpr uint32_t kCodes[] = {fourCCFromString("XVID"), fourCCFromString("xvid"), fourCCFromString("3IV1"),
+                                          fourCCFromString("3iv1"), fourCCFromString("3IV2"), fourCCFromString("3iv2")};
+    return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
+}
+
+// Refused while "Support Generic Mpeg-4" is off; the lower-case 3ivx codes pass and find no codec.
+bool isRefusedWithoutGenericSupport(uint32_t code) {
+    return code == fourCCFromString("XVID") || code == fourCCFromString("xvid") || code == fourCCFromString("3IV1") ||
+           code == fourCCFromString("3IV2");
+}
+
+bool sideInRange(LONG side) { return side != 0 && side >= -kMaxPictureSide && side <= kMaxPictureSide; }
+
+bool sizeInRange(const BITMAPINFOHEADER& header) { return sideInRange(header.biWidth) && sideInRange(header.biHeight); }
+
+bool isEmpty(const RECT& rect) { return rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0; }
+
+// Both VideoInfo blocks begin with the source rectangle.
+const RECT& sourceRect(const AM_MEDIA_TYPE& type) { return *reinterpret_cast<const RECT*>(type.pbFormat); }
+
+OutputFormatRecord outputFormatOf(const BITMAPINFOHEADER& header) {
+    return {header.biCompression, header.biBitCount, header.biWidth, header.biHeight};
+}
+
+REFERENCE_TIME saturatingAdd(REFERENCE_TIME a, REFERENCE_TIME b) {
+    REFERENCE_TIME sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<REFERENCE_TIME>::max() : std::numeric_limits<REFERENCE_TIME>::min();
+    return sum;
+}
+
+}  // namespace
+
+// ---- Construction ----
+
+CUnknown* WINAPI CDecoderFilter::CreateInstance(LPUNKNOWN outer, HRESULT* result) {
+    auto* filter = new (std::nothrow) CDecoderFilter(outer, result);
+    if (filter == nullptr && result != nullptr) *result = E_OUTOFMEMORY;
+    return filter;
+}
+
+CDecoderFilter::CDecoderFilter(LPUNKNOWN outer, HRESULT*)
+    : CVideoTransformFilter(nullptr, outer, CLSID_QumoVideoDecoder) {
+    const CAutoLock lock(&filterLock_);
+    hasDirectDraw7_ = isDirectDraw7Available();
+    settings_ = defaultSettings();
+    DecoderSettings loaded{};
+    if (loadSettingsFromRegistry(loaded)) settings_ = loaded;
+    settingsObject_.reset(new (std::nothrow) CDecoderSettings(&settings_, nullptr, nullptr, codecLock_));
+}
+
+CDecoderFilter::~CDecoderFilter() {
+    const CAutoLock lock(&filterLock_);
+    ReleaseCodec();
+    ClearSubtitles();
+    delete subtitlePin_;
+    subtitlePin_ = nullptr;
+    settingsObject_.reset();
+}
+
+STDMETHODIMP CDecoderFilter::NonDelegatingQueryInterface(REFIID iid, void** object) {
+    if (iid == IID_ISpecifyPropertyPages) return GetInterface(static_cast<ISpecifyPropertyPages*>(this), object);
+    if (iid == IID_ISubtitleControl) return GetInterface(static_cast<ISubtitleControl*>(this), object);
+    if (iid == IID_IDecoderSettings || iid == IID_IDecoderSettings2) {
+        if (object == nullptr) return E_POINTER;
+        const CAutoLock lock(&filterLock_);
+        if (!settingsObject_) {
+            const std::lock_guard codec(codecLock_);
+            settingsObject_.reset(new (std::nothrow) CDecoderSettings(&settings_, entry_, handle_, codecLock_));
+        }
+        // Not counted: the object lives as long as the filter.
+        *object = static_cast<IDecoderSettings*>(settingsObject_.get());
+        return S_OK;
+    }
+    return CVideoTransformFilter::NonDelegatingQueryInterface(iid, object);
+}
+
+STDMETHODIMP CDecoderFilter::GetPages(CAUUID* pages) {
+    if (pages == nullptr) return E_POINTER;
+    const CAutoLock lock(&filterLock_);
+    pages->cElems = 1;
+    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+    if (pages->pElems == nullptr) return E_OUTOFMEMORY;
+    *pages->pElems = CLSID_QumoHelpPage;
+    return S_OK;
+}
+
+// ---- Pins and media types ----
+
+int CDecoderFilter::GetPinCount() { return 3; }
+
+CBasePin* CDecoderFilter::GetPin(int index) {
+    const CAutoLock lock(&filterLock_);
+    if (m_pInput == nullptr) {
+        HRESULT result = S_OK;
+        m_pInput = new (std::nothrow) CTransformInputPin(NAME("Transform input pin"), this, &result, L"XForm In");
+        if (m_pInput == nullptr) return nullptr;
+        subtitlePin_ = new (std::nothrow) CSubtitleInputPin(this, &result);
+        m_pOutput = new (std::nothrow) CTransformOutputPin(NAME("Transform output pin"), this, &result, L"XForm Out");
+        if (m_pOutput == nullptr) {
+            delete m_pInput;
+            m_pInput = nullptr;
+            delete subtitlePin_;
+            subtitlePin_ = nullptr;
+        }
+    }
+    switch (index) {
+        case 0: return m_pInput;
+        case 1: return m_pOutput;
+        case 2: return subtitlePin_;
+        default: return nullptr;
+    }
+}
+
+HRESULT CDecoderFilter::CheckInputType(const CMediaType* input) {
+    if (input == nullptr || input->majortype != MEDIATYPE_Video) return VFW_E_TYPE_NOT_ACCEPTED;
+    const BITMAPINFOHEADER* header = findBitmapHeader(*input);
+    if (header == nullptr || !sizeInRange(*header) || header->biWidth < 0) return VFW_E_TYPE_NOT_ACCEPTED;
+    const std::lock_guard lock(codecLock_);
+    if (settings_.supportGenericMpeg4 != 0) return S_OK;
+    return isRefusedWithoutGenericSupport(header->biCompression) ? VFW_E_TYPE_NOT_ACCEPTED : S_OK;
+}
+
+HRESULT CDecoderFilter::CheckTransform(const CMediaType* input, const CMediaType* output) {
+    if (input == nullptr || output == nullptr) return E_POINTER;
+    if (output->subtype == GUID_NULL) return S_OK;
+    if (input->majortype != MEDIATYPE_Video) return E_FAIL;
+    if (input->pbFormat == nullptr || output->pbFormat == nullptr) return S_OK;
+    if (output->majortype == MEDIATYPE_Video && output->subtype != MEDIASUBTYPE_YUY2 &&
+        output->subtype != MEDIASUBTYPE_YV12) {
+        const BITMAPINFOHEADER* in = findBitmapHeader(*input);
+        const BITMAPINFOHEADER* out = findBitmapHeader(*output);
+        if (in == nullptr || out == nullptr || !isEmpty(sourceRect(*output))) return E_FAIL;
+        if (out->biWidth != in->biWidth) return E_FAIL;
+        if (out->biHeight != in->biHeight && int64_t{out->biHeight} != -int64_t{in->biHeight}) return E_FAIL;
+    }
+    return CheckInputType(input);
+}
+
+HRESULT CDecoderFilter::SetMediaType(PIN_DIRECTION direction, const CMediaType* type) {
+    if (type == nullptr) return E_POINTER;
+    return direction == PINDIR_INPUT ? SetInputType(type) : SetOutputType(type);
+}
+
+HRESULT CDecoderFilter::SetInputType(const CMediaType* type) {
+    if (type->pbFormat == nullptr) return E_INVALIDARG;
+    const BITMAPINFOHEADER* header = findBitmapHeader(*type);
+    if (header == nullptr) return E_INVALIDARG;
+    if (isSubtitleFourCC(header->biCompression)) return S_OK;
+    if (!sizeInRange(*header)) return E_INVALIDARG;
+
+    const std::lock_guard lock(codecLock_);
+    if (isVideoInfo(*type))
+        inputAvgTimePerFrame_ = reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat)->AvgTimePerFrame;
+    uint32_t code = header->biCompression;
+    if (settings_.supportGenericMpeg4 != 0 && isGenericMpeg4(code)) code = fourCCFromString("QM50");
+    // A handle belongs to the entry that made it.
+    ReleaseCodec();
+    entry_ = selectDecoderEntry(code);
+    inputHeader_ = *header;
+    if (settingsObject_) settingsObject_->bind(&settings_, entry_, nullptr);
+    return entry_ != nullptr ? S_OK : E_FAIL;
+}
+
+HRESULT CDecoderFilter::SetOutputType(const CMediaType* type) {
+    if (!isVideoInfo(*type) && !isVideoInfo2(*type)) return S_FALSE;
+    const BITMAPINFOHEADER* header = findBitmapHeader(*type);
+    if (header == nullptr || !sizeInRange(*header)) return E_INVALIDARG;
+    const std::lock_guard lock(codecLock_);
+    if (entry_ == nullptr) return E_UNEXPECTED;
+    OutputFormatRecord record = outputFormatOf(*header);
+    if (entry_(handle_, OP_SET_OPTION, &record, nullptr) != RESULT_OK) return E_INVALIDARG;
+    outputHeader_ = *header;
+    return S_OK;
+}
+
+HRESULT CDecoderFilter::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
+    if (allocator == nullptr || request == nullptr) return E_POINTER;
+    if (m_pInput == nullptr || !m_pInput->IsConnected()) return E_UNEXPECTED;
+    IMemAllocator* inputAllocator = nullptr;
+    HRESULT result = m_pInput->GetAllocator(&inputAllocator);
+    if (FAILED(result)) return result;
+    ALLOCATOR_PROPERTIES input{};
+    result = inputAllocator->GetProperties(&input);
+    inputAllocator->Release();
+    if (FAILED(result)) return result;
+
+    if (request->cbAlign == 0) request->cbAlign = 1;
+    if (request->cbBuffer == 0) {
+        const std::lock_guard lock(codecLock_);
+        // Both sides are at most kMaxPictureSide, so this is at most 2^30.
+        request->cbBuffer = static_cast<long>(std::abs(int64_t{inputHeader_.biWidth} * inputHeader_.biHeight) * 4);
+    }
+    request->cBuffers = 1;
+    request->cbBuffer = std::max(request->cbBuffer, input.cbBuffer);
+    ALLOCATOR_PROPERTIES actual{};
+    result = allocator->SetProperties(request, &actual);
+    if (FAILED(result)) return result;
+    return actual.cbBuffer < request->cbBuffer ? E_OUTOFMEMORY : S_OK;
+}
+
+HRESULT CDecoderFilter::GetMediaType(int position, CMediaType* type) {
+    if (type == nullptr) return E_POINTER;
+    if (m_pInput == nullptr || !m_pInput->IsConnected()) return E_UNEXPECTED;
+    const std::lock_guard lock(codecLock_);
+    const LONG width = inputHeader_.biWidth, height = inputHeader_.biHeight;
+    HRESULT result = buildOutputMediaType(*type, position, width, height, settings_.yuvExtendedMode != 0);
+    if (result != S_OK) return result;
+    reinterpret_cast<VIDEOINFOHEADER*>(type->pbFormat)->AvgTimePerFrame = inputAvgTimePerFrame_;
+    if (hasDirectDraw7_ && settings_.extendedOverlayMode != 0) {
+        result = convertToVideoInfo2(*type);
+        if (FAILED(result)) return result;
+        auto* info = reinterpret_cast<VIDEOINFOHEADER2*>(type->pbFormat);
+        info->dwPictAspectRatioX = static_cast<DWORD>(settings_.aspectRatioX != 0 ? settings_.aspectRatioX : width);
+        info->dwPictAspectRatioY =
+            static_cast<DWORD>(settings_.aspectRatioY != 0 ? settings_.aspectRatioY : std::abs(height));
+    }
+    return S_OK;
+}
+
+// ---- The codec ----
+
+void CDecoderFilter::ReleaseCodec() {
+    const std::lock_guard lock(codecLock_);
+    if (handle_ == nullptr) return;
+    entry_(handle_, OP_RELEASE, nullptr, nullptr);
+    handle_ = nullptr;
+    if (settingsObject_) settingsObject_->bind(&settings_, entry_, nullptr);
+}
+
+HRESULT CDecoderFilter::StartCodec(const uint8_t* data, long length, IMediaSample* output) {
+    {
+        const std::lock_guard lock(codecLock_);
+        if (entry_ == nullptr) return E_UNEXPECTED;
+        DecoderInitRecord init{};
+        init.format = outputFormatOf(outputHeader_);
+        init.format.width = inputHeader_.biWidth;
+        init.bottomUp = outputHeader_.biHeight > 0;
+        init.inputFourCC = inputHeader_.biCompression;
+        // The picture size that QM51 needs until its stream gives one.
+        init.frameWidth = inputHeader_.biWidth;
+        init.frameHeight = std::abs(inputHeader_.biHeight);
+        void* handle = nullptr;
+        const DecoderResult started = entry_(nullptr, OP_INIT, &handle, &init);
+        if (handle == nullptr) return E_INVALIDARG;
+        if (started != RESULT_OK || entry_(handle, OP_SET_OPTION, &init.format, nullptr) != RESULT_OK) {
+            entry_(handle, OP_RELEASE, nullptr, nullptr);
+            return E_INVALIDARG;
+        }
+        handle_ = handle;
+        if (settingsObject_) settingsObject_->bind(&settings_, entry_, handle_);
+    }
+    PushSettings();
+    FollowStreamAspect(data, length, output);
+    restartCycleLogFrames();
+    return S_OK;
+}
+
+// Through the settings interface, in the order that the decoder has always been given them. The deblocking and
+// deringing levels stay those of the postprocessing level.
+void CDecoderFilter::PushSettings() {
+    if (!settingsObject_) return;
+    DecoderSettings s{};
+    {
+        const std::lock_guard lock(codecLock_);
+        s = settings_;
+    }
+    CDecoderSettings& to = *settingsObject_;
+    to.SetDisableLogo(s.disableLogo);
+    to.SetExtendedOverlayMode(s.extendedOverlayMode);
+    to.SetYuvExtendedMode(s.yuvExtendedMode);
+    to.SetPostprocessing(s.postprocessingLevel);
+    to.SetAspectRatio(s.aspectRatioX, s.aspectRatioY);
+    to.SetBrightness(s.brightness);
+    to.SetContrast(s.contrast);
+    to.SetSaturation(s.saturation);
+    to.SetWarmthFilter(s.warmthFilter);
+    to.SetWarmthStrength(s.warmthStrength);
+    to.SetDisableLogo(s.disableLogo);
+    to.SetPostprocessingWithIndicator(s.postprocessingLevel, 0);
+    to.SetSmoothPlayback(s.smoothPlayback);
+    to.SetAutoPostprocessing(s.autoPostprocessing);
+    to.SetAutoPostprocessingLevel(s.autoPostprocessingLevel);
+    to.SetDisablePostprocessing(s.disablePostprocessing);
+    to.SetSupportGenericMpeg4(s.supportGenericMpeg4);
+}
+
+// A stream whose pixels are not square switches the output to VideoInfo2 with the stream's picture aspect, from this
+// very sample on, when the extended overlay mode is on and the output pin takes the type.
+void CDecoderFilter::FollowStreamAspect(const uint8_t* data, long length, IMediaSample* output) {
+    DecoderInfoRecord info{};
+    info.input = data;
+    info.inputLength = static_cast<int32_t>(length);
+    {
+        const std::lock_guard lock(codecLock_);
+        if (entry_(handle_, OP_GET_INFO, &info, nullptr) != RESULT_OK || settings_.extendedOverlayMode == 0) return;
+    }
+    if (info.pixelAspectX == info.pixelAspectY || info.pixelAspectX <= 0 || info.pixelAspectY <= 0) return;
+    if (info.width <= 0 || info.height <= 0) return;
+    CMediaType type(m_pOutput->CurrentMediaType());
+    if (isVideoInfo(type) && FAILED(convertToVideoInfo2(type))) return;
+    if (!isVideoInfo2(type) || findBitmapHeader(type) == nullptr) return;
+    auto* header = reinterpret_cast<VIDEOINFOHEADER2*>(type.pbFormat);
+    const int64_t aspectX = int64_t{info.width} * info.pixelAspectX, aspectY = int64_t{info.height} * info.pixelAspectY;
+    if (aspectX > UINT32_MAX || aspectY > UINT32_MAX) return;
+    header->dwPictAspectRatioX = static_cast<DWORD>(aspectX);
+    header->dwPictAspectRatioY = static_cast<DWORD>(aspectY);
+    header->dwInterlaceFlags = 0;
+    if (m_pOutput->QueryAccept(&type) != S_OK) return;
+    m_pOutput->SetMediaType(&type);
+    output->SetMediaType(&type);
+}
+
+HRESULT CDecoderFilter::FollowDownstreamType(AM_MEDIA_TYPE* type) {
+    HRESULT result = S_OK;
+    BITMAPINFOHEADER* header = findBitmapHeader(*type);
+    if (header != nullptr && sizeInRange(*header)) {
+        if (isVideoInfo(*type))
+            reinterpret_cast<VIDEOINFOHEADER*>(type->pbFormat)->AvgTimePerFrame = inputAvgTimePerFrame_;
+        const std::lock_guard lock(codecLock_);
+        outputHeader_ = *header;
+        OutputFormatRecord record = outputFormatOf(*header);
+        if (handle_ != nullptr && entry_(handle_, OP_SET_OPTION, &record, nullptr) != RESULT_OK) result = E_INVALIDARG;
+    }
+    DeleteMediaType(type);
+    return result;
+}
+
+void CDecoderFilter::AdjustAutoPostprocessing() {
+    bool on = false, higherTop = false;
+    {
+        const std::lock_guard lock(codecLock_);
+        on = settings_.autoPostprocessing != 0;
+        higherTop = settings_.autoPostprocessingLevel == 1;
+    }
+    if (!on) return;
+    CpuUsageMonitor& monitor = processCpuUsageMonitor();
+    monitor.refresh();
+    const std::optional<int> level = processAutoPostprocessing().step(monitor.totalUsage(), higherTop);
+    if (level && settingsObject_) settingsObject_->SetPostprocessing(*level);
+}
+
+void CDecoderFilter::Decode(const uint8_t* data, long length, uint8_t* picture) {
+    const std::lock_guard lock(codecLock_);
+    if (handle_ == nullptr) return;
+    DecoderFrameRecord frame{};
+    frame.input = data;
+    frame.inputLength = static_cast<int32_t>(length);
+    frame.output = picture;
+    frame.outputStride = outputHeader_.biWidth < 0 ? inputHeader_.biWidth : outputHeader_.biWidth;
+    // The input sample is the upstream filter's: the decoder must not unescape in place.
+    frame.keepInput = 1;
+    entry_(handle_, OP_DECODE, &frame, nullptr);
+}
+
+HRESULT CDecoderFilter::Transform(IMediaSample* input, IMediaSample* output) {
+    AM_MEDIA_TYPE* downstream = nullptr;
+    if (output->GetMediaType(&downstream) != S_OK) downstream = nullptr;
+    const uint64_t start = readCycleCounter();
+    AM_MEDIA_TYPE* upstream = nullptr;
+    if (input->GetMediaType(&upstream) == S_OK && upstream != nullptr) {
+        ReleaseCodec();
+        DeleteMediaType(upstream);
+    }
+    if (downstream != nullptr) {
+        const HRESULT result = FollowDownstreamType(downstream);
+        if (FAILED(result)) return result;
+    }
+
+    BYTE* data = nullptr;
+    BYTE* picture = nullptr;
+    if (FAILED(input->GetPointer(&data)) || FAILED(output->GetPointer(&picture)) || !data || !picture) return S_OK;
+    const long length = std::clamp<long>(input->GetActualDataLength(), 0, input->GetSize());
+    bool started = false;
+    {
+        const std::lock_guard lock(codecLock_);
+        started = handle_ != nullptr;
+    }
+    if (!started) {
+        const HRESULT result = StartCodec(data, length, output);
+        if (FAILED(result)) return result;
+    }
+    AdjustAutoPostprocessing();
+
+    std::optional<size_t> needed;
+    {
+        const std::lock_guard lock(codecLock_);
+        const LONG stride = outputHeader_.biWidth < 0 ? inputHeader_.biWidth : outputHeader_.biWidth;
+        if (stride >= inputHeader_.biWidth) needed = decodedPictureSize(outputHeader_, stride, outputHeader_.biHeight);
+    }
+    const size_t size = static_cast<size_t>(std::max<long>(output->GetSize(), 0));
+    if (!needed || *needed > size) {
+        // The stream goes on, so that its later pictures are right; this one has nowhere to go.
+        Decode(data, length, nullptr);
+        return VFW_E_BUFFER_OVERFLOW;
+    }
+    RestoreUnderSubtitle(picture, size);
+    Decode(data, length, picture);
+    if (cycleLogOpen()) logFrameCycles(static_cast<int64_t>(readCycleCounter() - start));
+
+    if (input->IsPreroll() == S_OK) return S_FALSE;
+    CopySampleProperties(input, output);
+    OverlaySubtitle(output);
+    return S_OK;
+}
+
+void CDecoderFilter::CopySampleProperties(IMediaSample* input, IMediaSample* output) {
+    output->SetPreroll(FALSE);
+    output->SetDiscontinuity(input->IsDiscontinuity() == S_OK);
+    output->SetSyncPoint(TRUE);
+    LONGLONG mediaStart = 0, mediaEnd = 0;
+    if (input->GetMediaTime(&mediaStart, &mediaEnd) == S_OK) output->SetMediaTime(&mediaStart, &mediaEnd);
+    REFERENCE_TIME timeStart = 0, timeEnd = 0;
+    if (SUCCEEDED(input->GetTime(&timeStart, &timeEnd))) output->SetTime(&timeStart, &timeEnd);
+}
+
+// ---- Flushes and segments ----
+
+HRESULT CDecoderFilter::BeginFlush() {
+    ClearSubtitles();
+    CVideoTransformFilter::BeginFlush();
+    return S_OK;
+}
+
+HRESULT CDecoderFilter::EndFlush() {
+    CVideoTransformFilter::EndFlush();
+    return S_OK;
+}
+
+HRESULT CDecoderFilter::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
+    {
+        const CAutoLock lock(&subtitleLock_);
+        segmentStart_ = start;
+    }
+    return CVideoTransformFilter::NewSegment(start, stop, rate);
+}
+
+// ---- Subtitles ----
+
+HRESULT CDecoderFilter::QueueSubtitleSample(IMediaSample* sample) {
+    if (IsStopped()) return E_FAIL;
+    const CAutoLock lock(&subtitleLock_);
+    subtitleQueue_.push_back(sample);
+    if (currentSubtitle_ == nullptr) currentSubtitle_ = sample;
+    sample->AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP CDecoderFilter::NextSubtitle() {
+    const CAutoLock lock(&subtitleLock_);
+    if (currentSubtitle_ != nullptr) {
+        subtitleQueue_.pop_front();
+        currentSubtitle_->Release();
+        currentSubtitle_ = nullptr;
+    }
+    if (!subtitleQueue_.empty()) currentSubtitle_ = subtitleQueue_.front();
+    return S_OK;
+}
+
+STDMETHODIMP CDecoderFilter::ClearSubtitles() {
+    const CAutoLock lock(&subtitleLock_);
+    for (IMediaSample* sample : subtitleQueue_) sample->Release();
+    subtitleQueue_.clear();
+    currentSubtitle_ = nullptr;
+    return S_OK;
+}
+
+HRESULT CDecoderFilter::SelectSubtitleBlitter() {
+    IPin* peer = nullptr;
+    HRESULT result = m_pOutput != nullptr ? m_pOutput->ConnectedTo(&peer) : E_UNEXPECTED;
+    if (FAILED(result)) return result;
+    AM_MEDIA_TYPE type{};
+    result = peer->ConnectionMediaType(&type);
+    peer->Release();
+    if (FAILED(result)) return result;
+    const BITMAPINFOHEADER* header = findBitmapHeader(type);
+    if (header == nullptr || !sizeInRange(*header)) {
+        FreeMediaType(type);
+        return E_FAIL;
+    }
+    const RECT& source = sourceRect(type);
+    overlayWidth_ = static_cast<int>(std::clamp<int64_t>(int64_t{source.right} - source.left, -1, kMaxPictureSide));
+    overlayStride_ = header->biWidth;
+    const uint32_t compression = header->biCompression;
+    const auto choose = [this](SubtitleBlitter* blitter, SubtitleFormat format) {
+        overlayBlitter_ = blitter;
+        overlayFormat_ = format;
+    };
+    if (compression == fourCCFromString("UYVY")) {
+        choose(blitSubtitleUYVY, SubtitleFormat::UYVY), overlayTopDown_ = true;
+    } else if (compression == fourCCFromString("YUY2")) {
+        choose(blitSubtitleYUY2, SubtitleFormat::YUY2), overlayTopDown_ = true;
+    } else if (compression == fourCCFromString("YV12")) {
+        choose(blitSubtitleYV12, SubtitleFormat::YV12), overlayTopDown_ = true;
+    } else if (compression == BI_RGB || compression == BI_BITFIELDS) {
+        overlayTopDown_ = header->biHeight < 0;
+        if (header->biBitCount == 32) {
+            choose(blitSubtitleRGB32, SubtitleFormat::RGB32);
+        } else if (header->biBitCount == 24) {
+            choose(blitSubtitleRGB24, SubtitleFormat::RGB24);
+        } else if (header->biBitCount == 16) {
+            // BI_BITFIELDS carries 5-6-5 pixels; BI_RGB is 5-5-5 unless the subtype says otherwise.
+            const bool is555 = compression == BI_RGB && type.subtype == MEDIASUBTYPE_RGB555;
+            is555 ? choose(blitSubtitleRGB555, SubtitleFormat::RGB555)
+                  : choose(blitSubtitleRGB565, SubtitleFormat::RGB565);
+        }
+    }
+    overlayHeight_ = std::abs(header->biHeight);
+    if (overlayWidth_ == 0) overlayWidth_ = overlayStride_;
+    FreeMediaType(type);
+    return S_OK;
+}
+
+HRESULT CDecoderFilter::OverlaySubtitle(IMediaSample* output) {
+    {
+        const CAutoLock lock(&subtitleLock_);
+        if (currentSubtitle_ == nullptr) return S_OK;
+    }
+    HRESULT result = SelectSubtitleBlitter();
+    if (FAILED(result)) return result;
+    BYTE* buffer = nullptr;
+    result = output->GetPointer(&buffer);
+    if (FAILED(result)) return result;
+
+    const CAutoLock lock(&subtitleLock_);
+    if (currentSubtitle_ == nullptr) return S_OK;
+    BYTE* bytes = nullptr;
+    result = currentSubtitle_->GetPointer(&bytes);
+    if (FAILED(result)) return result;
+    const long length = std::clamp<long>(currentSubtitle_->GetActualDataLength(), 0, currentSubtitle_->GetSize());
+    const std::optional<SubtitlePacket> packet = parseSubtitlePacket({bytes, static_cast<size_t>(length)});
+    if (!packet) {
+        // Never drawn: the next one waits behind nothing.
+        NextSubtitle();
+        return S_OK;
+    }
+    REFERENCE_TIME start = 0, end = 0;
+    result = output->GetTime(&start, &end);
+    if (FAILED(result)) return result;
+    const REFERENCE_TIME frameStart = saturatingAdd(start, segmentStart_) / 1000;
+    const REFERENCE_TIME frameEnd = saturatingAdd(end, segmentStart_) / 1000;
+    if (packet->start > frameEnd) return S_OK;
+    if (frameStart > packet->end) {
+        NextSubtitle();
+        return S_OK;
+    }
+    if (overlayBlitter_ == nullptr) return S_OK;
+    const OverlayTarget target{buffer,         static_cast<size_t>(std::max<long>(output->GetSize(), 0)),
+                               overlayWidth_,  overlayHeight_,
+                               overlayStride_, overlayTopDown_};
+    SaveUnderSubtitle(target);
+    overlayBlitter_(*packet, target);
+    return S_OK;
+}
+
+void CDecoderFilter::SaveUnderSubtitle(const OverlayTarget& target) {
+    const size_t size = overlayPictureSize(overlayFormat_, target.stride, target.height);
+    if (size == 0 || size > target.size) return;
+    Underlay* slot = std::find_if(std::begin(underlays_), std::end(underlays_),
+                                  [&](const Underlay& u) { return u.buffer == target.buffer; });
+    if (slot == std::end(underlays_)) {
+        slot = &underlays_[nextUnderlay_];
+        nextUnderlay_ = (nextUnderlay_ + 1) % kUnderlays;
+    }
+    // A picture already saved holds a subtitle now; the saved one is the clean one.
+    if (slot->buffer == target.buffer && slot->saved.size() == size) return;
+    slot->buffer = target.buffer;
+    slot->saved.assign(target.buffer, target.buffer + size);
+}
+
+void CDecoderFilter::RestoreUnderSubtitle(uint8_t* buffer, size_t size) {
+    for (Underlay& underlay : underlays_) {
+        if (underlay.buffer != buffer) continue;
+        if (underlay.saved.size() <= size) std::memcpy(buffer, underlay.saved.data(), underlay.saved.size());
+        underlay.buffer = nullptr;
+        underlay.saved.clear();
+    }
+}
+
+CSubtitleInputPin::CSubtitleInputPin(CDecoderFilter* filter, HRESULT* result)
+    : CTransformInputPin(NAME("Subtitle input pin"), filter, result, L"Subtitle Input"), filter_(filter) {}
+
+HRESULT CSubtitleInputPin::CheckMediaType(const CMediaType* type) {
+    if (type == nullptr || type->majortype != MEDIATYPE_Video) return S_FALSE;
+    return type->subtype == fourCCSubtype(kSubtitleFourCC) || type->subtype == fourCCSubtype(kSubtitleFourCCLower)
+               ? S_OK
+               : S_FALSE;
+}
+
+HRESULT CSubtitleInputPin::GetMediaType(int position, CMediaType* type) {
+    if (position < 0) return E_INVALIDARG;
+    if (position > 0) return VFW_S_NO_MORE_ITEMS;
+    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type->AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
+    if (info == nullptr) return E_OUTOFMEMORY;
+    std::memset(info, 0, sizeof *info);
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = 4;
+    info->bmiHeader.biCompression = kSubtitleFourCC;
+    const GUID subtype = fourCCSubtype(kSubtitleFourCC);
+    type->SetType(&MEDIATYPE_Video);
+    type->SetSubtype(&subtype);
+    type->SetFormatType(&FORMAT_VideoInfo);
+    type->SetSampleSize(0);
+    type->SetTemporalCompression(FALSE);
+    return S_OK;
+}
+
+STDMETHODIMP CSubtitleInputPin::Receive(IMediaSample* sample) {
+    const HRESULT result = CBaseInputPin::Receive(sample);
+    if (result != S_OK) return result;
+    filter_->QueueSubtitleSample(sample);
+    return S_OK;
+}
+
+bool isDirectDraw7Available() {
+    static constexpr IID kIDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+    using DirectDrawCreateEx = HRESULT(WINAPI*)(GUID * driver, void** object, REFIID iid, IUnknown* outer);
+    // From the system directory alone: a DDRAW.DLL beside the player is not loaded.
+    const HMODULE library = LoadLibraryExA("DDRAW.DLL", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library == nullptr) return false;
+    // Through void*, as a function pointer of one type cannot be cast to another directly.
+    const auto create =
+        reinterpret_cast<DirectDrawCreateEx>(reinterpret_cast<void*>(GetProcAddress(library, "DirectDrawCreateEx")));
+    IUnknown* directDraw = nullptr;
+    const bool available = create != nullptr &&
+                           SUCCEEDED(create(nullptr, reinterpret_cast<void**>(&directDraw), kIDirectDraw7, nullptr)) &&
+                           directDraw != nullptr;
+    if (directDraw != nullptr) directDraw->Release();
+    FreeLibrary(library);
+    return available;
+}
+
+}  // namespace qumo::filter

@@ -1,0 +1,46 @@
+#include "filter/registration.h"
+
+#include <cwchar>
+#include <string>
+
+namespace qumo::filter {
+namespace {
+
+constexpr DWORD kBracedClassIdBytes = 38 * sizeof(WCHAR);
+
+bool validRole(int role) { return role >= 0 && role < static_cast<int>(std::size(kPartnerRoles)); }
+
+std::wstring partnerKey(const WCHAR* partnerId) { return std::wstring(kPartnerKeyPrefix) + partnerId; }
+
+}  // namespace
+
+const WCHAR* const kPartnerRoles[7] = {L"DemuxFilter",  L"VideoDecoder",    L"SubtitleDecoder", L"MuxFilter",
+                                       L"VideoEncoder", L"SubtitleEncoder", L"ResyncFilter"};
+
+int registerPartnerComponent(int role, const WCHAR* classId, const WCHAR* partnerId) {
+    if (!validRole(role) || classId == nullptr || std::wcslen(classId) < 38) return -1;
+    HKEY key = nullptr;
+    WCHAR keyClass[] = L"CONFIG";
+    DWORD disposition = 0;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, partnerKey(partnerId).c_str(), 0, keyClass, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS) {
+        return -1;
+    }
+    const LSTATUS status = RegSetValueExW(key, kPartnerRoles[role], 0, REG_SZ, reinterpret_cast<const BYTE*>(classId),
+                                          kBracedClassIdBytes);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? 0 : -1;
+}
+
+int unregisterPartnerComponent(int role, const WCHAR* partnerId) {
+    if (!validRole(role)) return -1;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, partnerKey(partnerId).c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+        return -1;
+    }
+    const LSTATUS status = RegDeleteValueW(key, kPartnerRoles[role]);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? 0 : -1;
+}
+
+}  // namespace qumo::filter

@@ -1,0 +1,186 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/posix/runtime.h"
+#include "platform/posix/text.h"
+#include "platform/posix/win_kernel.h"
+
+namespace {
+
+struct Module {
+    void* library;
+    std::string path;
+    int references;
+};
+
+using DllMainFunction = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+
+struct Modules {
+    std::recursive_mutex mutex;  // DllMain may load further modules
+    std::set<Module*> loaded;
+    std::string systemDirectory;
+};
+
+Modules& modules() {
+    static Modules instance;
+    return instance;
+}
+
+HMODULE handleOf(Module* module) { return reinterpret_cast<HMODULE>(module); }
+
+Module* find(Modules& m, HMODULE handle) {
+    auto* module = reinterpret_cast<Module*>(handle);
+    return m.loaded.contains(module) ? module : nullptr;
+}
+
+DllMainFunction entryOf(void* library) { return reinterpret_cast<DllMainFunction>(dlsym(library, "DllMain")); }
+
+std::string defaultSystemDirectory() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&defaultSystemDirectory), &info) == 0 || !info.dli_fname) return "/";
+    std::string path = info.dli_fname;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+HMODULE load(const std::string& path) {
+    if (path.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    Modules& m = modules();
+    std::lock_guard lock(m.mutex);
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    for (Module* module : m.loaded) {
+        if (module->library == library) {
+            dlclose(library);  // the module keeps the one reference it took at its first load
+            ++module->references;
+            return handleOf(module);
+        }
+    }
+    auto* module = new Module{library, path, 1};
+    m.loaded.insert(module);
+    if (DllMainFunction entry = entryOf(library); entry && !entry(handleOf(module), DLL_PROCESS_ATTACH, nullptr)) {
+        m.loaded.erase(module);
+        dlclose(library);
+        delete module;
+        SetLastError(ERROR_BAD_FORMAT);
+        return nullptr;
+    }
+    return handleOf(module);
+}
+
+}  // namespace
+
+HMODULE WINAPI LoadLibraryA(LPCSTR fileName) { return load(fileName ? fileName : ""); }
+HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) {
+    return load(fileName ? qumo::posix::utf8FromWide(fileName) : std::string());
+}
+
+HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE, DWORD flags) {
+    if (!fileName) return load("");
+    std::string path = fileName;
+    if ((flags & LOAD_LIBRARY_SEARCH_SYSTEM32) && path.find('/') == std::string::npos) {
+        char directory[MAX_PATH];
+        if (GetSystemDirectoryA(directory, sizeof directory) == 0) return nullptr;
+        path = std::string(directory) + "/" + path;
+    }
+    return load(path);
+}
+HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
+    const std::string name = fileName ? qumo::posix::utf8FromWide(fileName) : std::string();
+    return LoadLibraryExA(fileName ? name.c_str() : nullptr, reserved, flags);
+}
+
+BOOL WINAPI FreeLibrary(HMODULE handle) {
+    Modules& m = modules();
+    std::lock_guard lock(m.mutex);
+    Module* module = find(m, handle);
+    if (!module) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (--module->references > 0) return TRUE;
+    if (DllMainFunction entry = entryOf(module->library)) entry(handle, DLL_PROCESS_DETACH, nullptr);
+    m.loaded.erase(module);
+    dlclose(module->library);
+    delete module;
+    return TRUE;
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name) {
+    Modules& m = modules();
+    std::lock_guard lock(m.mutex);
+    Module* module = find(m, handle);
+    if (!module || !name) {
+        SetLastError(module ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    void* symbol = dlsym(module->library, name);
+    if (!symbol) SetLastError(ERROR_PROC_NOT_FOUND);
+    return reinterpret_cast<FARPROC>(symbol);
+}
+
+// The path of a loaded module; of the program for a null handle or a module not loaded through LoadLibrary.
+DWORD WINAPI GetModuleFileNameA(HMODULE handle, LPSTR name, DWORD size) {
+    if (!name || size == 0) return 0;
+    std::string path;
+    {
+        Modules& m = modules();
+        std::lock_guard lock(m.mutex);
+        if (Module* module = find(m, handle)) path = module->path;
+    }
+    if (path.empty()) {
+        char program[4096];
+        const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+        if (length <= 0) return 0;
+        path.assign(program, static_cast<size_t>(length));
+    }
+    const size_t copied = std::min<size_t>(path.size(), size - 1);
+    std::memcpy(name, path.data(), copied);
+    name[copied] = 0;
+    if (copied < path.size()) SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return static_cast<DWORD>(copied);
+}
+
+DWORD WINAPI GetModuleFileNameW(HMODULE handle, LPWSTR name, DWORD size) {
+    if (!name || size == 0) return 0;
+    char path[4096];
+    if (GetModuleFileNameA(handle, path, sizeof path) == 0) return 0;
+    const std::wstring wide = qumo::posix::wideFromUtf8(path);
+    const size_t copied = std::min<size_t>(wide.size(), size - 1);
+    std::wmemcpy(name, wide.data(), copied);
+    name[copied] = 0;
+    return static_cast<DWORD>(copied);
+}
+
+UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
+    Modules& m = modules();
+    std::lock_guard lock(m.mutex);
+    if (m.systemDirectory.empty()) m.systemDirectory = defaultSystemDirectory();
+    const std::string& directory = m.systemDirectory;
+    if (!buffer || size <= directory.size()) return static_cast<UINT>(directory.size() + 1);
+    std::memcpy(buffer, directory.c_str(), directory.size() + 1);
+    return static_cast<UINT>(directory.size());
+}
+
+BOOL WINAPI DisableThreadLibraryCalls(HMODULE) { return TRUE; }
+
+namespace qumo::posix {
+
+void setSystemDirectory(const std::string& path) {
+    Modules& m = modules();
+    std::lock_guard lock(m.mutex);
+    m.systemDirectory = path;
+}
+
+}  // namespace qumo::posix

@@ -1,0 +1,103 @@
+// The kernel services that the filter and its base classes use: locks, events, clocks, the version query, loadable
+// modules and text conversion.
+#pragma once
+
+#include <pthread.h>
+
+#include "platform/posix/win_types.h"
+
+struct CRITICAL_SECTION {
+    pthread_mutex_t mutex;  // recursive, as a critical section is
+};
+using LPCRITICAL_SECTION = CRITICAL_SECTION*;
+
+WINBASEAPI void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section);
+WINBASEAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);
+WINBASEAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section);
+WINBASEAPI BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION section);
+WINBASEAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
+
+// Events and waits. A handle is closed with CloseHandle.
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+WINBASEAPI HANDLE WINAPI CreateEventA(void* attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
+WINBASEAPI HANDLE WINAPI CreateEventW(void* attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
+WINBASEAPI BOOL WINAPI SetEvent(HANDLE event);
+WINBASEAPI BOOL WINAPI ResetEvent(HANDLE event);
+WINBASEAPI DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+WINBASEAPI DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+WINBASEAPI BOOL WINAPI CloseHandle(HANDLE handle);
+
+WINBASEAPI void WINAPI Sleep(DWORD milliseconds);
+WINBASEAPI DWORD WINAPI GetTickCount();
+WINBASEAPI DWORD WINAPI GetCurrentThreadId();
+WINBASEAPI DWORD WINAPI GetLastError();
+WINBASEAPI void WINAPI SetLastError(DWORD error);
+WINBASEAPI LONG WINAPI InterlockedIncrement(LONG volatile* value);
+WINBASEAPI LONG WINAPI InterlockedDecrement(LONG volatile* value);
+WINBASEAPI LONG WINAPI InterlockedExchange(LONG volatile* target, LONG value);
+
+// Multimedia timer.
+#define TIMERR_NOERROR 0
+#define TIMERR_NOCANDO 97
+struct TIMECAPS {
+    UINT wPeriodMin;
+    UINT wPeriodMax;
+};
+WINBASEAPI DWORD WINAPI timeGetTime();
+WINBASEAPI UINT WINAPI timeBeginPeriod(UINT period);
+WINBASEAPI UINT WINAPI timeEndPeriod(UINT period);
+WINBASEAPI UINT WINAPI timeGetDevCaps(TIMECAPS* caps, UINT size);
+
+// Time of day. A FILETIME counts 100 ns from 1 January 1601.
+WINBASEAPI void WINAPI GetSystemTime(SYSTEMTIME* time);
+WINBASEAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* fileTime);
+WINBASEAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* time);
+
+// The version query answers as Windows NT 5.1 would.
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+struct OSVERSIONINFOA {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+};
+static_assert(sizeof(OSVERSIONINFOA) == 148);
+WINBASEAPI BOOL WINAPI GetVersionExA(OSVERSIONINFOA* info);
+
+// Modules. A module is a shared object; loading one that exports DllMain calls it with DLL_PROCESS_ATTACH, and
+// freeing its last reference calls it with DLL_PROCESS_DETACH. LOAD_LIBRARY_SEARCH_SYSTEM32 looks for a bare name in
+// the system directory alone.
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
+WINBASEAPI HMODULE WINAPI LoadLibraryA(LPCSTR fileName);
+WINBASEAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
+WINBASEAPI HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags);
+WINBASEAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags);
+WINBASEAPI BOOL WINAPI FreeLibrary(HMODULE module);
+WINBASEAPI FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+WINBASEAPI DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size);
+WINBASEAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR name, DWORD size);
+WINBASEAPI UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
+WINBASEAPI BOOL WINAPI DisableThreadLibraryCalls(HMODULE module);
+
+// Text. Multibyte text is UTF-8.
+#define CP_ACP 0
+#define CP_UTF8 65001
+WINBASEAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR wide, int size);
+WINBASEAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int chars, LPSTR text, int size,
+                                          LPCSTR defaultChar, BOOL* usedDefault);
+WINBASEAPI int WINAPI lstrlenA(LPCSTR text);
+WINBASEAPI int WINAPI lstrlenW(LPCWSTR text);
+WINBASEAPI int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b);
+WINBASEAPI int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b);
+WINBASEAPI LPWSTR WINAPI lstrcpynW(LPWSTR target, LPCWSTR source, int size);
+WINBASEAPI LPSTR WINAPI lstrcpynA(LPSTR target, LPCSTR source, int size);
