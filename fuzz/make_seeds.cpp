@@ -3,6 +3,7 @@
 //     make-seeds FOLDER [FILE.avi...]
 //
 // Each fuzzer gets a folder of its name. The first chunks of each AVI file given become further seeds for its codec.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -127,7 +128,34 @@ Clip rawClip(int width, int height) {
     return {fourCC("YV12"), width, height, {picture, picture}};
 }
 
+// A subtitle of `width` by `height` pixels of all four colours, made for a 720 by 576 frame, and the picture that it is
+// drawn into: the subtitle fuzzer's input.
+Bytes subtitleSeed(uint8_t format, int width, int height, int pictureWidth, int pictureHeight) {
+    const auto put = [](Bytes& bytes, size_t at, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> 8 * i);
+    };
+    Bytes seed(8);
+    seed[0] = format;
+    put(seed, 2, pictureWidth, 2);
+    put(seed, 4, pictureHeight, 2);
+    put(seed, 6, 8, 2);
+    Bytes packet(59);
+    const std::string interval = "[00:00:01.500-00:00:04.250]";
+    std::copy(interval.begin(), interval.end(), packet.begin());
+    for (const auto& [at, value] : {std::pair{27, width}, {29, height}, {31, 40}, {33, 500}}) put(packet, at, value, 2);
+    for (int i = 0; i < 12; ++i) packet[39 + i] = static_cast<uint8_t>(40 * i);
+    put(packet, 51, 720, 4);
+    put(packet, 55, 576, 4);
+    for (int i = 0; i < (width * height + 1) / 2; ++i) packet.push_back(static_cast<uint8_t>(i * 0x13));
+    seed.insert(seed.end(), packet.begin(), packet.end());
+    return seed;
+}
+
 void addWrittenClips(Seeds& seeds) {
+    for (uint8_t format = 0; format < 7; ++format) {
+        seeds.add("subtitle", subtitleSeed(format, 64, 20, 176 + format, 144));
+        seeds.add("subtitle", subtitleSeed(format, 33, 7, 1280, 720));
+    }
     for (const auto& [width, height] : kSizes) {
         seeds.addClip("raw", rawClip(width, height));
         const Clip older = test::family::makeClip(width, height, kPicturesInAClip, width);
