@@ -94,10 +94,12 @@ private:
     }
 
     Bytes scriptOf(const Clip& clip, bool restless) {
-        Start start{formatOf(clip), static_cast<int16_t>(clip.width), static_cast<int16_t>(clip.height), 0, 0};
+        Start start{formatOf(clip), static_cast<int16_t>(clip.width), static_cast<int16_t>(clip.height), 0, 0, 0, 0};
         if (restless) {
             start.flags = pick(0, 7);
             start.extraThreads = pick(0, 3);
+            if (random_.oneIn(3)) start.failingAllocation = pick(1, 60);
+            if (random_.oneIn(3)) start.failingThreadStart = pick(1, 3);
         }
         ScriptWriter script(start);
         if (restless) {
