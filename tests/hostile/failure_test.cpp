@@ -41,6 +41,10 @@ Playback play(const Sample& sample, std::pair<uint32_t, int> format, Resource re
     playback.failedBeforeSeek = failingRequest > 0 && !isFailurePending(resource);
     if (sample.hasOptions) {
         EXPECT_EQ(decoder.call(OP_FLUSH), RESULT_OK);
+        // The same format anew: the converter and its buffers are made again.
+        const DecoderResult result =
+            decoder.setFormat({format.first, format.second, sample.clip.width, sample.clip.height});
+        EXPECT_THAT(result, AnyOf(RESULT_OK, RESULT_OUT_OF_MEMORY));
     }
     for (const Bytes& chunk : sample.clip.chunks) {
         EXPECT_THAT(decoder.decode(chunk), AnyOf(RESULT_OK, RESULT_OUT_OF_MEMORY));
