@@ -5,6 +5,7 @@
 
 #include "framework/cpu.h"
 #include "framework/fourcc.h"
+#include "framework/injected_failure.h"
 #include "fuzzer.h"
 #include "qumo/decoder.h"
 #include "support/test_decoder.h"
@@ -162,8 +163,14 @@ void runScript(const Codec& codec, Input script) {
     Input first = takeStep(script);
     const auto start = take<Start>(first);
     if (!isAffordable(start.format)) return;
-    Session session(codec, start);
-    forEachStep(script, [&](Op op, Input step) { session.run(op, step); });
+    failNthRequest(Resource::Allocation, start.failingAllocation);
+    failNthRequest(Resource::ThreadStart, start.failingThreadStart);
+    {
+        Session session(codec, start);
+        forEachStep(script, [&](Op op, Input step) { session.run(op, step); });
+    }
+    failNthRequest(Resource::Allocation, 0);
+    failNthRequest(Resource::ThreadStart, 0);
 }
 
 }  // namespace qumo::fuzz

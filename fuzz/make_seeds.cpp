@@ -3,9 +3,12 @@
 //     make-seeds FOLDER [FILE.avi...]
 //
 // Each fuzzer gets a folder of its name. The first chunks of each AVI file given become further seeds for its codec.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,7 +49,40 @@ public:
         for (const bool restless : {false, true}) add(fuzzer, scriptOf(clip, restless));
     }
 
+    // The converter's script: its start, then each chunk after a marker and a record of four bytes.
+    void addConverterSeed(const Clip& clip, bool olderFamily) {
+        Bytes seed = bytesOf(std::array<int16_t, 3>{static_cast<int16_t>(olderFamily), static_cast<int16_t>(clip.width),
+                                                    static_cast<int16_t>(clip.height)});
+        int pictures = 0;
+        for (const Bytes& chunk : clip.chunks) {
+            for (const uint8_t byte : kStepMarker) seed.push_back(byte);
+            // Every third chunk is first given a buffer too small for it.
+            const uint16_t capacity = random_.oneIn(3) ? pick(0, 200) : static_cast<uint16_t>(4 * chunk.size() + 512);
+            const Bytes record = bytesOf(std::array<uint16_t, 2>{0, capacity});
+            seed.insert(seed.end(), record.begin(), record.end());
+            seed.insert(seed.end(), chunk.begin(), chunk.end());
+            if (seed.size() > kLargestSeed || ++pictures == 2 * kPicturesInAClip) break;
+        }
+        add("converter", seed);
+    }
+
+    // An MPEG-4 clip or one of the older family, and its QM51 form where the converter takes it.
+    void addConvertible(const Clip& clip, bool olderFamily) {
+        addConverterSeed(clip, olderFamily);
+        try {
+            addClip("qm51", test::toQm51(clip));
+        } catch (const std::runtime_error&) {
+            return;
+        }
+    }
+
 private:
+    template <class Record>
+    static Bytes bytesOf(const Record& record) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        return {bytes, bytes + sizeof record};
+    }
+
     uint8_t pick(int low, int high) { return static_cast<uint8_t>(random_.between(low, high)); }
 
     Format formatOf(const Clip& clip) {
@@ -62,10 +98,12 @@ private:
     }
 
     Bytes scriptOf(const Clip& clip, bool restless) {
-        Start start{formatOf(clip), static_cast<int16_t>(clip.width), static_cast<int16_t>(clip.height), 0, 0};
+        Start start{formatOf(clip), static_cast<int16_t>(clip.width), static_cast<int16_t>(clip.height), 0, 0, 0, 0};
         if (restless) {
             start.flags = pick(0, 7);
             start.extraThreads = pick(0, 3);
+            if (random_.oneIn(3)) start.failingAllocation = pick(1, 60);
+            if (random_.oneIn(3)) start.failingThreadStart = pick(1, 3);
         }
         ScriptWriter script(start);
         if (restless) {
@@ -96,13 +134,40 @@ Clip rawClip(int width, int height) {
     return {fourCC("YV12"), width, height, {picture, picture}};
 }
 
+// A subtitle of `width` by `height` pixels of all four colours, made for a 720 by 576 frame, and the picture that it is
+// drawn into: the subtitle fuzzer's input.
+Bytes subtitleSeed(uint8_t format, int width, int height, int pictureWidth, int pictureHeight) {
+    const auto put = [](Bytes& bytes, size_t at, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> 8 * i);
+    };
+    Bytes seed(8);
+    seed[0] = format;
+    put(seed, 2, pictureWidth, 2);
+    put(seed, 4, pictureHeight, 2);
+    put(seed, 6, 8, 2);
+    Bytes packet(59);
+    const std::string interval = "[00:00:01.500-00:00:04.250]";
+    std::copy(interval.begin(), interval.end(), packet.begin());
+    for (const auto& [at, value] : {std::pair{27, width}, {29, height}, {31, 40}, {33, 500}}) put(packet, at, value, 2);
+    for (int i = 0; i < 12; ++i) packet[39 + i] = static_cast<uint8_t>(40 * i);
+    put(packet, 51, 720, 4);
+    put(packet, 55, 576, 4);
+    for (int i = 0; i < (width * height + 1) / 2; ++i) packet.push_back(static_cast<uint8_t>(i * 0x13));
+    seed.insert(seed.end(), packet.begin(), packet.end());
+    return seed;
+}
+
 void addWrittenClips(Seeds& seeds) {
+    for (uint8_t format = 0; format < 7; ++format) {
+        seeds.add("subtitle", subtitleSeed(format, 64, 20, 176 + format, 144));
+        seeds.add("subtitle", subtitleSeed(format, 33, 7, 1280, 720));
+    }
     for (const auto& [width, height] : kSizes) {
         seeds.addClip("raw", rawClip(width, height));
         const Clip older = test::family::makeClip(width, height, kPicturesInAClip, width);
         seeds.addClip("family311", older);
+        seeds.addConvertible(older, /*olderFamily=*/true);
         seeds.add("avi", test::toAvi(older));
-        if (width > 16) seeds.addClip("qm51", test::toQm51(older));  // QM51 needs two macroblock columns
         seeds.addClip("h264", test::avc::makeClip((width + 15) / 16, (height + 15) / 16, kPicturesInAClip));
     }
     // I-, P- and B-VOPs, packed and plain, with and without video packets, partitioned, and H.263 pictures.
@@ -110,7 +175,9 @@ void addWrittenClips(Seeds& seeds) {
     const test::visual::EncoderSettings settings[] = {
         {}, {.bVops = 2}, {.bVops = 1, .packetMacroblocks = 2, .packed = false}, {.iVopStuffing = true}};
     for (const test::visual::EncoderSettings& setting : settings) {
-        seeds.addClip("mpeg4", test::visual::encodeClip(scene, setting).clip);
+        const Clip clip = test::visual::encodeClip(scene, setting).clip;
+        seeds.addClip("mpeg4", clip);
+        seeds.addConvertible(clip, /*olderFamily=*/false);
     }
     seeds.addClip("mpeg4", test::visual::encodeClip(scene, {.bVops = 1, .dataPartitioned = true}).clip);
     const std::vector<test::visual::Frame> small = test::visual::drawScene(128, 96, 3);
@@ -123,7 +190,10 @@ void addFile(Seeds& seeds, const char* path) {
     switch (lowerFourCC(clip.fourCC)) {
         case fourCC("qavc"):
         case fourCC("h264"): seeds.addClip("h264", clip); break;
-        default: seeds.addClip("mpeg4", clip); break;
+        default:
+            seeds.addClip("mpeg4", clip);
+            seeds.addConvertible(clip, /*olderFamily=*/false);
+            break;
     }
 }
 

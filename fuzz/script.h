@@ -32,6 +32,8 @@ struct Start {
     int16_t frameHeight;
     uint8_t flags;
     uint8_t extraThreads;
+    uint8_t failingAllocation;   // above 0: the allocation of that number fails
+    uint8_t failingThreadStart;  // above 0: the thread start of that number fails
 };
 
 struct Decode {

@@ -1,5 +1,7 @@
 #include "framework/memory.h"
 
+#include "framework/injected_failure.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@ constexpr int32_t kOverhead = 80;
 static_assert(kOverhead >= kBlockAlignment + sizeof(BlockHeader) + sizeof kGuardBytes);
 
 std::atomic<int> liveBlocks;
+std::atomic<int64_t> liveBytes;
 
 size_t headRoomAt(const void* allocation) {
     const size_t room = kBlockAlignment - reinterpret_cast<uintptr_t>(allocation) % kBlockAlignment;
@@ -39,7 +42,8 @@ size_t headRoomAt(const void* allocation) {
 
 void* M_Alloc(int32_t size) {
     const bool sizeFits = size >= 0 && size <= INT32_MAX - kOverhead;
-    auto* allocation = static_cast<uint8_t*>(sizeFits ? std::malloc(size + kOverhead) : nullptr);
+    const bool refused = !sizeFits || isRequestRefused(Resource::Allocation);
+    auto* allocation = static_cast<uint8_t*>(refused ? nullptr : std::malloc(size + kOverhead));
     if (allocation == nullptr) {
         std::printf("M_Alloc: error allocing %d\n", size);
         return nullptr;
@@ -54,6 +58,7 @@ void* M_Alloc(int32_t size) {
     ASAN_POISON_MEMORY_REGION(allocation, headRoom);
     ASAN_POISON_MEMORY_REGION(block + size, kOverhead - headRoom);
     liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    liveBytes.fetch_add(size, std::memory_order_relaxed);
     return block;
 }
 
@@ -62,10 +67,13 @@ void M_Free(void* block) {
     ASAN_UNPOISON_MEMORY_REGION(header, sizeof *header);
     assert(header->marker == kLiveMarker);
     header->marker = 0;
+    liveBytes.fetch_sub(header->size, std::memory_order_relaxed);
     std::free(static_cast<uint8_t*>(block) - header->headRoom);
     liveBlocks.fetch_sub(1, std::memory_order_relaxed);
 }
 
 int liveBlockCount() { return liveBlocks.load(std::memory_order_relaxed); }
+
+int64_t liveByteCount() { return liveBytes.load(std::memory_order_relaxed); }
 
 }  // namespace qumo

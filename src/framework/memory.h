@@ -18,8 +18,9 @@ inline constexpr size_t kBlockAlignment = 64;
 [[nodiscard]] void* M_Alloc(int32_t size);
 void M_Free(void* block);
 
-// Blocks taken and not yet freed, in the whole process.
+// Blocks taken and not yet freed, in the whole process, and the bytes that they hold.
 int liveBlockCount();
+int64_t liveByteCount();
 
 struct OwnedDeleter {
     template <class T>

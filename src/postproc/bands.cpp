@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "framework/injected_failure.h"
+
 namespace qumo::postproc {
 
 void BandWorkers::Pass::filterBand(int band) const {
@@ -82,6 +84,7 @@ void BandWorkers::startThreads(int count) {
     // The standard library has no other way to say that a thread cannot start. The next pass tries again.
     try {
         for (; threadCount_ < count; ++threadCount_) {
+            if (isRequestRefused(Resource::ThreadStart)) return;
             threads_[threadCount_] =
                 std::thread([this, band = threadCount_ + 1, seen = passNumber_] { serve(band, seen); });
         }
