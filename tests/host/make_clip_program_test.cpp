@@ -19,5 +19,18 @@ TEST_F(Program, PlaysTheClipThatMakeRunDraws) {
     EXPECT_NE(text("messages").find("8 pictures"), std::string::npos);
 }
 
+// The filter asks the decoder for the stream's information before the first picture, which must not change how that
+// picture is postprocessed.
+TEST_F(Program, PostprocessesAsTheLibraryDoesThroughTheFilter) {
+    ASSERT_EQ(std::system((QUMO_MAKE_CLIP " --size 96x80 --pictures 8 '" + path("scene.avi") + "' >/dev/null").c_str()),
+              0);
+    for (const char* level : {"4", "6"}) {
+        const std::string options = std::string(" --format YV12 --set postproc=") + level;
+        ASSERT_EQ(run("scene.avi -o library" + options), 0);
+        ASSERT_EQ(run("scene.avi -o through-filter --filter" + options), 0) << level;
+        EXPECT_TRUE(file("through-filter") == file("library")) << level;
+    }
+}
+
 }  // namespace
 }  // namespace qumo::test

@@ -136,7 +136,8 @@ bool allocOutputBuffers(DecoderState& state) {
 
 void beginOutput(DecoderState& state, uint8_t* buffer, int stride) {
     OutputState& output = state.output;
-    output.outputBufferReused = buffer == output.outputBuffer;
+    // A call without a buffer, such as a look at the headers, writes nothing, so the next buffer cannot be its again.
+    output.outputBufferReused = buffer != nullptr && buffer == output.outputBuffer;
     if (!output.outputBufferReused || stride != output.outputStride) output.slotInBuffer = nullptr;
     output.outputBuffer = buffer;
     output.outputStride = stride;

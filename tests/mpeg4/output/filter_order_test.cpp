@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mpeg4/core/kernel_table.h"
 #include "mpeg4/output/output_rig.h"
 #include "mpeg4/output/output_stage.h"
@@ -185,6 +187,33 @@ TEST(FilterOrder, EveryLevelOnEveryRoad) {
                                                 << deringLevel << ", effects " << effects);
                 checkPictures(route, deblockLevel, deringLevel, effects);
             }
+        }
+    }
+    setThreadCount(workers);
+}
+
+// Deblocking a band reads the row above it before the seam has filtered that row, but all that it changes with what it
+// read there the seam filters again. So what the frame held before, from another picture or from none, never shows.
+TEST(FilterOrder, ThePictureRoadIgnoresWhatTheFrameHeld) {
+    const int workers = getThreadCount();
+    for (int bandCount = 1; bandCount <= kMaxWorkerThreads; ++bandCount) {
+        setThreadCount(bandCount);
+        Bytes first;
+        for (const uint8_t held : {0x60, 0x70, 0x80}) {
+            OutputRig rig(kWidth, kHeight, kRoutes[0].format);
+            rig.set(OPTION_DEBLOCK, 4);
+            rig.set(OPTION_DERING, 2);
+            rig.draw(VopType::I);
+            // A gentle slope under a coarse quantiser is flat enough for the smoothing that reaches furthest.
+            DecoderState& state = rig.state();
+            for (int y = 0; y < 16 * kRows; ++y) {
+                std::fill_n(state.displayPicture[kPlaneY] + y * state.geometry.lumaStride, 16 * kColumns, 96 + y / 6);
+            }
+            state.maps.mbQuant.fill(16);
+            std::ranges::fill(rig.instance->frameBuffers[3], held);
+            rig.output();
+            if (first.empty()) first = rig.buffer;
+            EXPECT_TRUE(rig.buffer == first) << bandCount << " bands, frame held " << int{held};
         }
     }
     setThreadCount(workers);
