@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "filter_graph.h"
+#include "platform/dshow/graph/filter_graph.h"
+#include "platform/dshow/graph/push_source.h"
+#include "platform/dshow/graph/sample_sink.h"
 #include "platform/posix/runtime.h"
 #include "qumo/decoder.h"
 #include "qumo/filter.h"
@@ -532,6 +535,119 @@ TEST_F(Graph, TakesSettingsAndSubtitlesDuringPlayback) {
     application.join();
     EXPECT_EQ(graph.sink().pictures(), 200);
     control->Release();
+}
+
+// The module's filter between the platform's push source and sample sink: the sink's allocator is the platform's
+// memory allocator, and a type given to the sink rides on the next buffer that it hands out, as a renderer changes
+// the type from downstream.
+class SinkGraph {
+public:
+    SinkGraph(const CMediaType& input, long inputBufferSize, std::vector<GUID> outputs)
+        : module_(LoadLibraryA(QUMO_FILTER_MODULE)) {
+        using GetClassObject = HRESULT STDAPICALLTYPE(REFCLSID, REFIID, LPVOID*);
+        IClassFactory* factory = nullptr;
+        EXPECT_EQ(exported<GetClassObject>(module_, "DllGetClassObject")(CLSID_QumoVideoDecoder, IID_IClassFactory,
+                                                                         reinterpret_cast<void**>(&factory)),
+                  S_OK);
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter_)), S_OK);
+        factory->Release();
+        source_ = dshow::PushSource::create(input, inputBufferSize);
+        sink_ = dshow::SampleSink::create(dshow::SampleSink::videoSubtypes(std::move(outputs)));
+        graph_ = std::make_unique<dshow::FilterGraph>();
+        EXPECT_EQ(graph_->add(source_, L"Source"), S_OK);
+        EXPECT_EQ(graph_->add(filter_, L"Decoder"), S_OK);
+        EXPECT_EQ(graph_->add(sink_, L"Sink"), S_OK);
+        EXPECT_EQ(graph_->connect(source_->output(), dshow::findPin(filter_, PINDIR_INPUT)), S_OK);
+        settingsOf(*filter_).SetYuvExtendedMode(1);
+        settingsOf(*filter_).SetPostprocessing(0);
+        EXPECT_EQ(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()), S_OK);
+        EXPECT_EQ(graph_->run(), S_OK);
+    }
+    SinkGraph(const SinkGraph&) = delete;
+    SinkGraph& operator=(const SinkGraph&) = delete;
+
+    ~SinkGraph() {
+        graph_.reset();
+        sink_->Release();
+        filter_->Release();
+        source_->Release();
+        FreeLibrary(module_);
+    }
+
+    dshow::PushSource& source() { return *source_; }
+    dshow::SampleSink& sink() { return *sink_; }
+    dshow::FilterGraph& graph() { return *graph_; }
+
+private:
+    HMODULE module_;
+    IBaseFilter* filter_ = nullptr;
+    dshow::PushSource* source_ = nullptr;
+    dshow::SampleSink* sink_ = nullptr;
+    std::unique_ptr<dshow::FilterGraph> graph_;
+};
+
+dshow::Chunk timedChunk(const Bytes& bytes, REFERENCE_TIME start) {
+    dshow::Chunk chunk;
+    chunk.bytes = bytes;
+    chunk.start = start;
+    chunk.stop = start + kSecond / 25;
+    return chunk;
+}
+
+// The connection's type made another: of another subtype and bit depth, and rows `stride` pixels apart.
+CMediaType changedType(const CMediaType& from, GUID subtype, DWORD compression, WORD bitCount, LONG stride) {
+    CMediaType type(from);
+    type.subtype = subtype;
+    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type.pbFormat);
+    info->bmiHeader.biCompression = compression;
+    info->bmiHeader.biBitCount = bitCount;
+    info->bmiHeader.biWidth = stride;
+    info->bmiHeader.biSizeImage = static_cast<DWORD>(stride * std::abs(info->bmiHeader.biHeight) * bitCount / 8);
+    return type;
+}
+
+// The renderer asks for packed YUV in mid-stream: the pictures after it come in that type. Then it asks for rows
+// wider than the sample holds: that picture is an error and the sink receives nothing of it.
+TEST_F(Graph, FollowsATypeChangeFromTheSinkThroughTheRealAllocator) {
+    const Bytes chunk = rawPicture(20);
+    {
+        SinkGraph graph(host::videoInputType(kRaw, kWidth, kHeight, kSecond / 25), kWidth * kHeight * 3 / 2,
+                        {MEDIASUBTYPE_YV12, MEDIASUBTYPE_YUY2, MEDIASUBTYPE_RGB32});
+        ASSERT_TRUE(IsEqualGUID(graph.sink().connectionType().subtype, MEDIASUBTYPE_YV12));
+        ASSERT_EQ(graph.source().push(timedChunk(chunk, 0)), S_OK);
+        const CMediaType yuy2 =
+            changedType(graph.sink().connectionType(), MEDIASUBTYPE_YUY2, QUMO_FOURCC('Y', 'U', 'Y', '2'), 16, kWidth);
+        graph.sink().attachToNextBuffer(yuy2);
+        ASSERT_EQ(graph.source().push(timedChunk(chunk, kSecond / 25)), S_OK);
+        ASSERT_EQ(graph.source().push(timedChunk(chunk, 2 * kSecond / 25)), S_OK);
+
+        const std::vector<dshow::ReceivedSample> received = graph.sink().samples();
+        ASSERT_EQ(received.size(), 3u);
+        const OutputFormatRecord yv12{OUTPUT_YV12, 12, kWidth, kHeight}, packed{OUTPUT_YUY2, 16, kWidth, kHeight};
+        EXPECT_EQ(countDifferences(received[0].bytes, libraryPicture(yv12, chunk)), 0u);
+        ASSERT_TRUE(received[1].type);
+        EXPECT_TRUE(IsEqualGUID(received[1].type->subtype, MEDIASUBTYPE_YUY2));
+        for (size_t i : {1u, 2u}) EXPECT_EQ(countDifferences(received[i].bytes, libraryPicture(packed, chunk)), 0u);
+        EXPECT_TRUE(graph.sink().connectionType() == yuy2);
+
+        // 32 RGB pixels a row, 1,024 bytes, in a sample of 16 × 8 × 4.
+        ASSERT_EQ(received[2].capacity, kWidth * kHeight * 4);
+        graph.sink().attachToNextBuffer(changedType(yuy2, MEDIASUBTYPE_RGB32, BI_RGB, 32, 2 * kWidth));
+        EXPECT_EQ(graph.source().push(timedChunk(chunk, 3 * kSecond / 25)), VFW_E_BUFFER_OVERFLOW);
+        EXPECT_EQ(graph.sink().samples().size(), 3u);
+    }
+}
+
+// A 720 × 576 picture gets one buffer of 720 × 576 × 4 bytes, more than the input's buffers hold.
+TEST_F(Graph, AsksTheAllocatorForFourBytesAPixelOfTheInput) {
+    const Bytes chunk(size_t{720} * 576 * 3 / 2, 90);
+    SinkGraph graph(host::videoInputType(kRaw, 720, 576, kSecond / 25), static_cast<long>(chunk.size()),
+                    {MEDIASUBTYPE_YV12});
+    ASSERT_EQ(graph.source().push(timedChunk(chunk, 0)), S_OK);
+    const std::vector<dshow::ReceivedSample> received = graph.sink().samples();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].capacity, 1'658'880);
+    EXPECT_EQ(received[0].bytes, chunk);
 }
 
 }  // namespace

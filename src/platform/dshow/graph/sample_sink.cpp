@@ -93,6 +93,7 @@ public:
         sample->GetPointer(&data);
         const long length = std::clamp(sample->GetActualDataLength(), 0L, sample->GetSize());
         if (data) record.bytes.assign(data, data + length);
+        record.capacity = sample->GetSize();
         record.timed = sample->GetTime(&record.start, &record.stop) == S_OK;
         record.syncPoint = sample->IsSyncPoint() == S_OK;
         record.preroll = sample->IsPreroll() == S_OK;

@@ -18,6 +18,7 @@ namespace qumo::dshow {
 
 struct ReceivedSample {
     std::vector<std::uint8_t> bytes;
+    long capacity;  // the size of the sample's buffer
     bool timed;
     REFERENCE_TIME start;
     REFERENCE_TIME stop;
