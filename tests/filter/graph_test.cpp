@@ -249,6 +249,24 @@ TEST_F(Graph, DecodesQm51AsTheLibraryDoes) {
     entry(handle, OP_RELEASE, nullptr, nullptr);
 }
 
+// A QM51 stream that starts at a P picture, before any layer header: the converter reads that picture at the size
+// that the input type gives. Without a usable size it refuses the chunk and says on the console that the stream is
+// too narrow; the pictures from the layer header on are the library's either way.
+TEST_F(Graph, GivesQm51TheInputsPictureSizeUntilItsLayerHeader) {
+    const test::Clip clip = test::toQm51(test::family::makeClip(48, 32, 3));
+    FilterGraph::Setup qm51 = setup(MEDIASUBTYPE_YV12);
+    qm51.input = host::videoInputType(clip.fourCC, clip.width, clip.height, kSecond / 25);
+    qm51.configure = [](IUnknown& filter) { settingsOf(filter).SetPostprocessing(0); };
+    FilterGraph graph(qm51);
+    testing::internal::CaptureStdout();
+    const HRESULT early = play(graph, clip.chunks[1], 0);
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(early, S_OK);
+    EXPECT_EQ(console, "");
+    ASSERT_EQ(play(graph, clip.chunks[0], kSecond / 25), S_OK);
+    ASSERT_EQ(graph.sink().picture().size(), size_t{48} * 32 * 3 / 2);
+}
+
 // A video object layer header of ISO/IEC 14496-2 whose pixels are 12:11 (aspect_ratio_info 2).
 Bytes layerHeader(int width, int height) {
     test::BitWriter bits;
