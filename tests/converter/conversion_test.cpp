@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "framework/fourcc.h"
+#include "support/drawn_scene.h"
 #include "support/family311_clip.h"
 #include "support/md5.h"
 #include "support/qm51_clip.h"
@@ -51,6 +52,41 @@ INSTANTIATE_TEST_SUITE_P(Converter, SharedStream,
                          testing::Values("mpeg4/plain-256x256.avi", "mpeg4/dquant-320x240.avi",
                                          "mpeg4/packed-b-720x528.avi", "mpeg4-tools/gmc-1-points.avi",
                                          "mpeg4-tools/gmc-3-points.avi"));
+
+// A built stream whose S-VOPs move the picture before by one warping point: through QM51 it decodes as it does as
+// MPEG-4, and each S-VOP shows the picture before, moved by whole samples with its edges repeated.
+TEST(Converter, CarriesBuiltSpriteVops) {
+    constexpr int kWidth = 64, kHeight = 48, kDx = 2, kDy = -2;  // luma samples; chroma moves by half of these
+    const visual::EncoderSettings settings{
+        .gop = 8, .spriteVops = true, .spriteShiftX = 2 * kDx, .spriteShiftY = 2 * kDy};
+    const visual::EncodedClip built = visual::encodeClip(visual::drawScene(kWidth, kHeight, 8), settings);
+    ASSERT_GT(built.spriteVops, 1);
+
+    const Bytes direct = play(built.clip, fourCC("QM50"));
+    EXPECT_EQ(play(toQm51(built.clip), kCodec), direct);
+
+    const size_t lumaSize = size_t{kWidth} * kHeight, pictureSize = lumaSize * 3 / 2;
+    const auto sample = [&](size_t picture, int plane, int x, int y) {
+        const int width = plane == 0 ? kWidth : kWidth / 2, height = plane == 0 ? kHeight : kHeight / 2;
+        const size_t offset = plane == 0 ? 0 : plane == 1 ? lumaSize : lumaSize * 5 / 4;
+        return direct[picture * pictureSize + offset + static_cast<size_t>(std::clamp(y, 0, height - 1)) * width +
+                      static_cast<size_t>(std::clamp(x, 0, width - 1))];
+    };
+    for (size_t picture = 1; picture < built.clip.chunks.size(); picture += 2) {  // the S-VOPs
+        for (int plane = 0; plane < 3; ++plane) {
+            const int scale = plane == 0 ? 1 : 2;
+            const int width = kWidth / scale, height = kHeight / scale;
+            int differing = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    differing +=
+                        sample(picture, plane, x, y) != sample(picture - 1, plane, x + kDx / scale, y + kDy / scale);
+                }
+            }
+            EXPECT_EQ(differing, 0) << "picture " << picture << ", plane " << plane;
+        }
+    }
+}
 
 // What QM51 cannot carry, mode 1 refuses in place of writing another stream.
 class UncarriedTool : public testing::TestWithParam<const char*> {};

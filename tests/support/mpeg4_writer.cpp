@@ -400,7 +400,8 @@ void putStartCode(BitWriter& bits, uint32_t code) { bits.put(code, 32); }
 
 // ---- Headers
 
-void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool resyncMarkers, bool partitioned) {
+void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool resyncMarkers, bool partitioned,
+                     bool globalMotion) {
     putStartCode(bits, 0x1B0);  // visual_object_sequence
     bits.put(0xF5, 8);          // Advanced Simple, level 5
     putStartCode(bits, 0x1B2);  // user_data
@@ -415,11 +416,18 @@ void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool r
     putStartCode(bits, 0x100);  // video_object
     putStartCode(bits, 0x120);  // video_object_layer
     bits.put(0, 1);             // random_accessible_vol
-    bits.put(1, 8);             // simple object
-    bits.put(0, 1);             // is_object_layer_identifier
-    bits.put(1, 4);             // square samples
-    bits.put(0, 1);             // vol_control_parameters
-    bits.put(0, 2);             // rectangular
+    if (globalMotion) {
+        bits.put(17, 8);  // Advanced Simple object
+        bits.put(1, 1);   // is_object_layer_identifier
+        bits.put(2, 4);   // video_object_layer_verid
+        bits.put(1, 3);   // video_object_layer_priority
+    } else {
+        bits.put(1, 8);  // simple object
+        bits.put(0, 1);  // is_object_layer_identifier
+    }
+    bits.put(1, 4);  // square samples
+    bits.put(0, 1);  // vol_control_parameters
+    bits.put(0, 2);  // rectangular
     bits.putFlag(true);
     bits.put(kTicksPerSecond, 16);
     bits.putFlag(true);
@@ -429,20 +437,44 @@ void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool r
     bits.putFlag(true);
     bits.put(height, 13);
     bits.putFlag(true);
-    bits.put(0, 1);                   // interlaced
-    bits.put(1, 1);                   // obmc_disable
-    bits.put(0, 1);                   // sprite_enable
-    bits.put(0, 1);                   // not_8_bit
-    bits.put(0, 1);                   // quant_type: H.263
-    bits.put(1, 1);                   // complexity_estimation_disable
-    bits.putFlag(!resyncMarkers);     // resync_marker_disable
-    bits.putFlag(partitioned);        // data_partitioned
-    if (partitioned) bits.put(0, 1);  // reversible_vlc
-    bits.put(0, 1);                   // scalability
+    bits.put(0, 1);  // interlaced
+    bits.put(1, 1);  // obmc_disable
+    if (globalMotion) {
+        bits.put(2, 2);  // sprite_enable: global motion compensation
+        bits.put(1, 6);  // no_of_sprite_warping_points
+        bits.put(0, 2);  // sprite_warping_accuracy: half samples
+        bits.put(0, 1);  // sprite_brightness_change
+    } else {
+        bits.put(0, 1);  // sprite_enable
+    }
+    bits.put(0, 1);                    // not_8_bit
+    bits.put(0, 1);                    // quant_type: H.263
+    if (globalMotion) bits.put(0, 1);  // quarter_sample
+    bits.put(1, 1);                    // complexity_estimation_disable
+    bits.putFlag(!resyncMarkers);      // resync_marker_disable
+    bits.putFlag(partitioned);         // data_partitioned
+    if (partitioned) bits.put(0, 1);   // reversible_vlc
+    if (globalMotion) bits.put(0, 2);  // newpred_enable, reduced_resolution_vop_enable
+    bits.put(0, 1);                    // scalability
     putStuffing(bits);
 }
 
-enum class VopKind { I = 0, P = 1, B = 2 };
+enum class VopKind { I = 0, P = 1, B = 2, S = 3 };
+
+// warping_mv_code of ISO/IEC 14496-2 6.2.5.4: dmv_length, then the displacement in that many bits, ones below zero
+// counting from the most negative value of the length.
+void putWarpingCode(BitWriter& bits, int displacement) {
+    static constexpr Code kLengthCodes[] = {
+        Code("00"),        Code("010"),         Code("011"),          Code("100"),           Code("101"),
+        Code("110"),       Code("1110"),        Code("1111 0"),       Code("1111 10"),       Code("1111 110"),
+        Code("1111 1110"), Code("1111 1111 0"), Code("1111 1111 10"), Code("1111 1111 110"), Code("1111 1111 1110")};
+    int length = 0;
+    while ((std::abs(displacement) >> length) != 0) ++length;
+    bits.put(kLengthCodes[length]);
+    if (length == 0) return;
+    const int value = displacement > 0 ? displacement : displacement + (1 << length) - 1;
+    bits.put(static_cast<uint32_t>(value), length);
+}
 
 void putVopHeader(BitWriter& bits, VopKind kind, int time, int baseSeconds, bool coded, int rounding,
                   const EncoderSettings& settings) {
@@ -455,8 +487,14 @@ void putVopHeader(BitWriter& bits, VopKind kind, int time, int baseSeconds, bool
     bits.putFlag(true);
     bits.putFlag(coded);
     if (!coded) return putStuffing(bits);
-    if (kind == VopKind::P) bits.put(rounding, 1);
+    if (kind == VopKind::P || kind == VopKind::S) bits.put(rounding, 1);
     bits.put(settings.intraDcVlcThr, 3);
+    if (kind == VopKind::S) {
+        putWarpingCode(bits, settings.spriteShiftX);
+        bits.putFlag(true);
+        putWarpingCode(bits, settings.spriteShiftY);
+        bits.putFlag(true);
+    }
     bits.put(settings.quantiser, 5);
     if (kind != VopKind::I) bits.put(1, 3);  // vop_fcode_forward
     if (kind == VopKind::B) bits.put(1, 3);  // vop_fcode_backward
@@ -1046,6 +1084,19 @@ private:
 
 }  // namespace
 
+// An S-VOP whose macroblocks are all not coded: each shows the global motion's prediction, which for one warping point
+// of whole samples is the reference moved, its edges repeated.
+void writeSpriteVop(BitWriter& bits, const Picture& ref, Vector shift, int columns, int rows, Picture& out) {
+    const Vector chroma{shift.x / 2, shift.y / 2};
+    for (int index = 0; index < columns * rows; ++index) {
+        const int mbX = index % columns;
+        const int mbY = index / columns;
+        bits.putFlag(true);  // not_coded
+        store(out, mbX, mbY, predict(ref, mbX, mbY, {shift, shift, shift, shift}, chroma, 0));
+    }
+    putStuffing(bits);
+}
+
 EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& chosen) {
     EncodedClip result;
     if (pictures.empty()) return result;
@@ -1063,6 +1114,12 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         settings.dataPartitioned = false;
         settings.iVopStuffing = false;
         settings.layerHeader = false;
+        settings.spriteVops = false;
+    }
+    if (settings.spriteVops) {
+        settings.bVops = 0;
+        settings.packetMacroblocks = 0;
+        settings.dataPartitioned = false;
     }
     const int columns = (width + 15) / 16;
     const int rows = (height + 15) / 16;
@@ -1105,14 +1162,16 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         // As at any point where a player may start; the decoder also takes the stream's kind from them.
         if (intra && settings.layerHeader) {
             putLayerHeaders(bits, width, height, settings.packed,
-                            settings.packetMacroblocks > 0 || settings.dataPartitioned, settings.dataPartitioned);
+                            settings.packetMacroblocks > 0 || settings.dataPartitioned, settings.dataPartitioned,
+                            settings.spriteVops);
         }
 
         pastSeconds = anchorSeconds;
         anchorSeconds = display / kTicksPerSecond;
         if (!intra && settings.alternateRounding) rounding ^= 1;
         if (intra) rounding = 0;
-        const VopKind kind = intra ? VopKind::I : VopKind::P;
+        const bool sprite = !intra && settings.spriteVops && k % 2 == 1;
+        const VopKind kind = intra ? VopKind::I : sprite ? VopKind::S : VopKind::P;
         if (settings.shortHeader) {
             putShortHeader(bits, display, sourceFormat, intra, settings.quantiser);
         } else {
@@ -1122,7 +1181,12 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         past = std::move(future);
         future = alignedCopy(pictures[display], columns, rows);
         const Picture source = future;
-        writer.writeReference(bits, source, intra ? nullptr : &past, rounding, future, futureInfo, result);
+        if (sprite) {
+            writeSpriteVop(bits, past, {settings.spriteShiftX, settings.spriteShiftY}, columns, rows, future);
+            ++result.spriteVops;
+        } else {
+            writer.writeReference(bits, source, intra ? nullptr : &past, rounding, future, futureInfo, result);
+        }
 
         const int pastTime = k == 0 ? 0 : anchors[k - 1];
         const int between = k == 0 ? 0 : display - pastTime - 1;

@@ -1,5 +1,6 @@
 // A small MPEG-4 Part 2 encoder for whole clips (ISO/IEC 14496-2 Visual: rectangular and progressive, half-sample
-// vectors; I-, P- and B-VOPs, combined or data-partitioned, and H.263 short-header pictures).
+// vectors; I-, P- and B-VOPs, combined or data-partitioned, S-VOPs of one warping point, and H.263 short-header
+// pictures).
 // It shares only the standard's code rows and scans with the decoder; its transform, quantiser, prediction and
 // motion compensation are its own, written plainly from the standard, so that tests check the decoder against an
 // independent model. It aims at valid streams that reach many decoder paths, not at compression.
@@ -47,6 +48,12 @@ struct EncoderSettings {
     bool packed = true;
     // H.263 pictures of a standard size (128x96, QCIF, CIF, 4CIF, 16CIF) alone: no B-VOPs, 4MV or AC prediction.
     bool shortHeader = false;
+    // A layer with global motion compensation of one warping point, where every second P-VOP is an S-VOP of
+    // not-coded macroblocks that shows the reference moved by (spriteShiftX, spriteShiftY) half samples, each a
+    // multiple of 4 so that luma and chroma move by whole samples. No B-VOPs, video packets or partitions with it.
+    bool spriteVops = false;
+    int spriteShiftX = 4;
+    int spriteShiftY = -4;
 };
 
 struct EncodedClip {
@@ -59,6 +66,7 @@ struct EncodedClip {
     int intraMacroblocksInP = 0;
     int acPredictedMacroblocks = 0;
     int bMacroblocks[5]{};  // direct, interpolated, backward, forward, skipped
+    int spriteVops = 0;
 };
 
 // Pictures in display order.
