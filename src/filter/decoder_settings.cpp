@@ -79,9 +79,9 @@ bool loadSettingsFromRegistry(DecoderSettings& loaded) {
     return true;
 }
 
-int32_t readShowPostprocessing() {
+std::optional<int32_t> readShowPostprocessing() {
     const HKEY key = openSettingsKey();
-    if (key == nullptr) return 0;
+    if (key == nullptr) return std::nullopt;
     uint32_t value = 0;
     const bool read = readDword(key, "Show PP", value);
     RegCloseKey(key);
@@ -199,9 +199,10 @@ HRESULT CDecoderSettings::SetDisableLogo(int value) {
 
 HRESULT CDecoderSettings::SetPostprocessingWithIndicator(int level, int) {
     if (SetPostprocessing(level) != kDone) return kOutOfRange;
-    const int32_t show = readShowPostprocessing();
+    const std::optional<int32_t> show = readShowPostprocessing();
+    if (!show) return kDone;
     const std::lock_guard lock(codecLock_);
-    forward(show, OPTION_SHOW_POSTPROC);
+    forward(*show, OPTION_SHOW_POSTPROC);
     return kDone;
 }
 

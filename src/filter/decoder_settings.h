@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "platform/dshow/windows_types.h"
 #include "qumo/decoder.h"
@@ -54,8 +55,8 @@ int countSetBits(uint32_t mask);
 // Creates the key, empty, when it is missing.
 bool loadSettingsFromRegistry(DecoderSettings& loaded);
 
-// "Show PP": 1 only when stored as a REG_DWORD 1.
-int32_t readShowPostprocessing();
+// "Show PP": 1 only when stored as a REG_DWORD 1; nothing when the settings key cannot be had.
+std::optional<int32_t> readShowPostprocessing();
 
 // IDecoderSettings over the filter's record. Not reference counted: the filter owns and deletes it. Each setter
 // stores its value and forwards it to the codec under `codecLock`, which the filter also holds around each of its own
