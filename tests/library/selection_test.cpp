@@ -72,9 +72,27 @@ TEST(CodecSelection, EveryEntryRefusesANullHandle) {
             EXPECT_EQ(entry(nullptr, op, &frame, nullptr), RESULT_INVALID) << id << " " << op;
         }
         EXPECT_EQ(entry(nullptr, OP_GET_PROFILE_STATUS, &status, nullptr), RESULT_INVALID) << id;
+        int32_t value = 1;
+        for (int32_t option = OPTION_POSTPROC_LEVEL; option <= OPTION_SHOW_POSTPROC + 1; ++option) {
+            EXPECT_EQ(entry(nullptr, OP_SET_OPTION, &value, &option), RESULT_INVALID) << id << " " << option;
+        }
         const bool mpeg4 = id[3] == '0' || id[3] == '1';
         EXPECT_EQ(entry(nullptr, OP_SET_PROFILE_CHECK, &check, nullptr), mpeg4 ? RESULT_OUT_OF_MEMORY : RESULT_INVALID)
             << id;
+    }
+}
+
+TEST(CodecSelection, SetOptionTakesNoCodeAsTheOutputFormatAndIgnoresUnknownCodes) {
+    for (const char* id : {"QM50", "QUM4", "QYUV"}) {
+        TestDecoder decoder(QUMO_FOURCC(id[0], id[1], id[2], id[3]), 16, 16);
+        ASSERT_EQ(decoder.initResult(), RESULT_OK) << id;
+        OutputFormatRecord format{OUTPUT_YUY2, 16, 16, 16};
+        EXPECT_EQ(decoder.call(OP_SET_OPTION, &format, nullptr), RESULT_OK) << id;
+        format.compression = fourCC("NONE");
+        EXPECT_NE(decoder.call(OP_SET_OPTION, &format, nullptr), RESULT_OK) << id;
+        int32_t value = 3;
+        int32_t unknown = OPTION_SHOW_POSTPROC + 1;
+        EXPECT_EQ(decoder.call(OP_SET_OPTION, &value, &unknown), RESULT_OK) << id;
     }
 }
 
