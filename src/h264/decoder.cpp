@@ -127,7 +127,7 @@ DecoderResult reportSize(const AvcDecoder& decoder, const NalUnit& slice, Decode
 DecoderResult decoderInit_avc(AvcDecoder& decoder, const DecoderInitRecord& init) {
     decoder.format = init.format;
     decoder.format.bitCount = initColorConverter(init.format.compression, init.format.bitCount, decoder.converter);
-    if (decoder.format.bitCount == 0) return RESULT_OUT_OF_MEMORY;
+    if (decoder.format.bitCount == 0 || !hasConverter(decoder.converter)) return RESULT_OUT_OF_MEMORY;
     decoder.converter.bottomUp = init.bottomUp != 0;
     decoder.pictures.setLoopFilterMode(init.loopFilterMode == 0 ? LoopFilterMode::Standard : LoopFilterMode::Adaptive);
     return RESULT_OK;

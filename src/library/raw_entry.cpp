@@ -31,7 +31,9 @@ bool sizeIsValid(const OutputFormatRecord& format) {
 // A format without a converter leaves the old choice in place.
 DecoderResult chooseConverter(ColorConverterDescriptor& converter, const OutputFormatRecord& format) {
     ColorConverterDescriptor chosen = converter;
-    if (initColorConverter(format.compression, format.bitCount, chosen) == 0) return RESULT_OUT_OF_MEMORY;
+    if (initColorConverter(format.compression, format.bitCount, chosen) == 0 || !hasConverter(chosen)) {
+        return RESULT_OUT_OF_MEMORY;
+    }
     converter = chosen;
     return RESULT_OK;
 }

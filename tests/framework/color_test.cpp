@@ -89,7 +89,8 @@ TEST(ConverterChoice, FollowsFormatAndProcessor) {
         {OUTPUT_YUY2, 0, CPU_SSE, 16, convertToYuy2_sse, convertToYuy2B_sse, convertToYuy2_generic},
         {OUTPUT_ABGR, 24, kAllCpuFlags, 24, convertToRgb24_generic, convertToRgb24_generic, convertToRgb24_generic},
         {OUTPUT_IYUV, 0, CPU_MMX, 12, nullptr, nullptr, nullptr},
-        {OUTPUT_ABGR, 16, CPU_MMX, 0, nullptr, nullptr, nullptr},
+        {OUTPUT_ABGR, 16, CPU_MMX, 16, nullptr, nullptr, nullptr},
+        {OUTPUT_RGB, 8, kAllCpuFlags, 8, nullptr, nullptr, nullptr},
         {OUTPUT_USER, 0, CPU_MMX, 0, nullptr, nullptr, nullptr},
     };
     ColorConverterDescriptor descriptor;

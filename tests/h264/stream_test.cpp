@@ -28,8 +28,9 @@ TEST(AvcEntry, AnswersItsOperationsAndReturnsAllItTook) {
     for (const DecoderOp op : {OP_RELEASE, OP_GET_INFO, OP_DECODE, OP_SET_OPTION}) {
         EXPECT_EQ(entry(nullptr, op, nullptr, nullptr), RESULT_INVALID);
     }
-    {
-        const TestDecoder refused(kCodec, {fourCC("NONE"), 16, 16, 16});
+    for (const OutputFormatRecord& format :
+         {OutputFormatRecord{fourCC("NONE"), 16, 16, 16}, {OUTPUT_ABGR, 16, 16, 16}, {OUTPUT_RGB, 8, 16, 16}}) {
+        const TestDecoder refused(kCodec, format);
         EXPECT_EQ(refused.initResult(), RESULT_OUT_OF_MEMORY);
         EXPECT_EQ(refused.handle(), nullptr);
     }

@@ -91,7 +91,14 @@ int selectColorConverter(uint32_t outputCode, int bitCount, ColorConverterDescri
     const bool bottomUp = descriptor.bottomUp;
     descriptor = describe(outputCode, bitCount, flags);
     descriptor.bottomUp = bottomUp;
-    return descriptor.planarFrame != nullptr ? kPlanarBitsPerPixel : 8 * descriptor.bytesPerPixel;
+    if (descriptor.planarFrame != nullptr) return kPlanarBitsPerPixel;
+    if (descriptor.packedFrame != nullptr) return 8 * descriptor.bytesPerPixel;
+    // An RGB code with a bit count that has no converter answers that count.
+    return outputCode == OUTPUT_RGB || outputCode == OUTPUT_ABGR ? bitCount : 0;
+}
+
+bool hasConverter(const ColorConverterDescriptor& descriptor) {
+    return descriptor.packedFrame != nullptr || descriptor.planarFrame != nullptr;
 }
 
 int initColorConverter(uint32_t outputCode, int bitCount, ColorConverterDescriptor& descriptor) {

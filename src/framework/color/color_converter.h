@@ -44,9 +44,13 @@ struct ColorConverterDescriptor {
     bool bottomUp = false;  // the owner's to set; only convertPicture reads it
 };
 
-// Chooses the converters of an output format for a processor and returns its bits per pixel. For a format that has
-// none, OUTPUT_USER among them, it returns 0 and leaves no converter in the descriptor.
+// Chooses the converters of an output format for a processor and returns its bits per pixel. A format that has none
+// leaves no converter in the descriptor and returns 0, OUTPUT_USER among them, but OUTPUT_RGB and OUTPUT_ABGR with an
+// unsupported bit count return that bit count.
 int selectColorConverter(uint32_t outputCode, int bitCount, ColorConverterDescriptor& descriptor, CpuFlags flags);
+
+// Whether the descriptor converts at all.
+bool hasConverter(const ColorConverterDescriptor& descriptor);
 
 // The same for this processor.
 int initColorConverter(uint32_t outputCode, int bitCount, ColorConverterDescriptor& descriptor);
