@@ -71,6 +71,21 @@ TEST(AvcEntry, ACallEndsWithItsPictureOrWithItsChunk) {
     EXPECT_EQ(decoder.picture[0], 70);
 }
 
+// Reading only the headers still makes a picture, and hands it out as its samples started.
+TEST(AvcEntry, HeadersOnlyStoresAndHandsOutThePicture) {
+    Stream stream;
+    TestDecoder decoder(kCodec, 16, 16);
+    DecoderFrameRecord headersOnly{};
+    headersOnly.headersOnly = 1;
+    ASSERT_EQ(decoder.decode(concat({stream.headers(), stream.flatPicture(50)}), headersOnly), RESULT_OK);
+    EXPECT_EQ(decoder.frame.decoded, 1);
+    EXPECT_EQ(decoder.frame.inputLength, 0);
+    EXPECT_EQ(std::count(decoder.picture.begin(), decoder.picture.end(), 0), std::ssize(decoder.picture));
+
+    ASSERT_EQ(decoder.decode(stream.flatPicture(70, 1)), RESULT_OK);
+    EXPECT_EQ(I420View(decoder.picture, 16, 16).y(9, 9), 70);
+}
+
 TEST(AvcNalUnit, RemovesEveryEmulationPreventionByte) {
     struct Case {
         Bytes escaped;  // header byte first
