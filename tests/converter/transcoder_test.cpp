@@ -8,7 +8,9 @@
 #include "converter/readers/stream_parser.h"
 #include "converter/writers/stream_writer.h"
 #include "framework/fourcc.h"
+#include "support/drawn_scene.h"
 #include "support/family311_clip.h"
+#include "support/mpeg4_writer.h"
 #include "support/qm51_clip.h"
 #include "support/random.h"
 #include "support/test_decoder.h"
@@ -102,6 +104,47 @@ TEST(Qm51Entry, ItsBufferGrowsForAChunkThatExpandsFarBeyondTwiceItsSize) {
     const size_t expanded = convertChunk(params, qm51.chunks[0], TRANSCODE_QM51_TO_MP4).bytes.size();
     ASSERT_GT(expanded, 2 * qm51.chunks[0].size() + 2000);
     EXPECT_EQ(play(qm51, kCodec), play(flat, flat.fourCC));
+}
+
+// Where each VOP of a chunk begins, at its start code.
+std::vector<size_t> vopStarts(const Bytes& chunk) {
+    static constexpr uint8_t kVopStartCode[] = {0, 0, 1, 0xB6};
+    std::vector<size_t> starts;
+    for (auto at = chunk.begin();
+         (at = std::search(at, chunk.end(), std::begin(kVopStartCode), std::end(kVopStartCode))) != chunk.end(); ++at) {
+        starts.push_back(static_cast<size_t>(at - chunk.begin()));
+    }
+    return starts;
+}
+
+// A B-VOP, alone or packed behind a P-VOP, comes out as it went in; only I-VOPs are key frames.
+TEST(Qm51Transcoder, BVopsPassUnchangedAndOnlyIVopsAreKeyFrames) {
+    for (const bool packed : {false, true}) {
+        SCOPED_TRACE(packed);
+        const visual::EncoderSettings settings{.bVops = 1, .gop = 4, .packed = packed};
+        const Clip qm51 = toQm51(visual::encodeClip(visual::drawScene(64, 48, 9), settings).clip);
+        StreamParams params = paramsOf(qm51);
+        int bVops = 0;
+        int packedVops = 0;
+        for (const Bytes& chunk : qm51.chunks) {
+            const std::vector<size_t> starts = vopStarts(chunk);
+            ASSERT_FALSE(starts.empty());
+            const int type = chunk[starts[0] + 4] >> 6;
+            const ConvertedChunk converted = convertChunk(params, chunk, TRANSCODE_QM51_TO_MP4);
+            ASSERT_EQ(converted.result, RESULT_OK);
+            EXPECT_EQ(converted.flags, type == 0 ? converter::kKeyFrameFlag : 0);
+            if (type == 2) {
+                ++bVops;
+                EXPECT_EQ(converted.bytes, chunk);
+            } else if (starts.size() > 1) {
+                ++packedVops;
+                const Bytes behind(chunk.begin() + static_cast<ptrdiff_t>(starts[1]), chunk.end());
+                ASSERT_GE(converted.bytes.size(), behind.size());
+                EXPECT_TRUE(std::equal(behind.rbegin(), behind.rend(), converted.bytes.rbegin()));
+            }
+        }
+        EXPECT_GT(packed ? packedVops : bVops, 0);
+    }
 }
 
 TEST(Qm51Transcoder, AChunkWithoutAUsableVopHeaderPassesUnchanged) {

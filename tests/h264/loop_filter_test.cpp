@@ -78,6 +78,16 @@ TEST(AvcLoopFilter, TheAdaptiveFilterOnSingleLines) {
         {40, 1, {100, 100, 100, 100, 104, 104, 104, 104}, {100, 100, 101, 102, 103, 103, 104, 104}},
         // Below QPav 15 every limit is 0.
         {14, 4, {100, 100, 100, 100, 104, 104, 104, 104}, {100, 100, 100, 100, 104, 104, 104, 104}},
+        // From QPav 30 on, an intra border reaches three samples into each side.
+        {32, 4, {90, 96, 100, 100, 104, 104, 108, 112}, {90, 95, 99, 102, 103, 105, 108, 112}},
+        // QPav 31 to 35 mixes the other side's first sample into the second.
+        {33, 2, {90, 96, 100, 100, 104, 104, 108, 112}, {90, 96, 99, 102, 103, 105, 108, 112}},
+        // Below QPav 30, only the quieter side; the smoothing of strength 4.
+        {26, 2, {96, 99, 100, 100, 104, 104, 107, 110}, {96, 99, 100, 101, 103, 104, 107, 110}},
+        // A step across the edge much larger than within the sides blends the first two samples of each.
+        {44, 1, {60, 60, 60, 60, 80, 80, 80, 80}, {60, 60, 63, 68, 73, 78, 80, 80}},
+        // At the weak limit the first samples are left as they were, the ones behind them are not.
+        {50, 1, {20, 20, 100, 100, 104, 104, 104, 104}, {20, 20, 100, 100, 104, 103, 104, 104}},
         // Busy enough on both sides to pass no limit: nothing changes.
         {30, 2, {10, 90, 10, 90, 10, 90, 10, 90}, {10, 90, 10, 90, 10, 90, 10, 90}},
     };

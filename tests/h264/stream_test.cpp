@@ -50,6 +50,43 @@ TEST(AvcEntry, AnswersItsOperationsAndReturnsAllItTook) {
     EXPECT_EQ(liveBlockCount(), 0);
 }
 
+TEST(AvcEntry, ACallEndsWithItsPictureOrWithItsChunk) {
+    Stream stream;
+    TestDecoder decoder(kCodec, 16, 16);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(decoder.decode(stream.headers()), RESULT_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "unexpected end of bitstream\n");
+    EXPECT_EQ(decoder.frame.decoded, 0);
+    EXPECT_EQ(decoder.frame.inputLength, 0);
+
+    // The rest of the chunk is left for the next call: the second picture from the last three bytes of its start code.
+    const Bytes second = stream.flatPicture(70, 1);
+    ASSERT_THAT(Bytes(second.begin(), second.begin() + 4), ElementsAreArray({0, 0, 0, 1}));
+    ASSERT_EQ(decoder.decode(concat({stream.flatPicture(50), second})), RESULT_OK);
+    EXPECT_EQ(decoder.frame.decoded, 1);
+    EXPECT_EQ(decoder.picture[0], 50);
+    ASSERT_EQ(decoder.frame.inputLength, static_cast<int32_t>(second.size() - 1));
+    EXPECT_TRUE(std::equal(second.begin() + 1, second.end(), decoder.frame.input));
+
+    ASSERT_EQ(decoder.decode(second), RESULT_OK);
+    EXPECT_EQ(decoder.picture[0], 70);
+}
+
+// Reading only the headers still makes a picture, and hands it out as its samples started.
+TEST(AvcEntry, HeadersOnlyStoresAndHandsOutThePicture) {
+    Stream stream;
+    TestDecoder decoder(kCodec, 16, 16);
+    DecoderFrameRecord headersOnly{};
+    headersOnly.headersOnly = 1;
+    ASSERT_EQ(decoder.decode(concat({stream.headers(), stream.flatPicture(50)}), headersOnly), RESULT_OK);
+    EXPECT_EQ(decoder.frame.decoded, 1);
+    EXPECT_EQ(decoder.frame.inputLength, 0);
+    EXPECT_EQ(std::count(decoder.picture.begin(), decoder.picture.end(), 0), std::ssize(decoder.picture));
+
+    ASSERT_EQ(decoder.decode(stream.flatPicture(70, 1)), RESULT_OK);
+    EXPECT_EQ(I420View(decoder.picture, 16, 16).y(9, 9), 70);
+}
+
 TEST(AvcNalUnit, RemovesEveryEmulationPreventionByte) {
     struct Case {
         Bytes escaped;  // header byte first
