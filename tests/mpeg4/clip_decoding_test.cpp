@@ -1,5 +1,9 @@
 // Clips of the test encoder, decoded through the entry and held against the encoder's own reconstruction.
+#include <algorithm>
+#include <iterator>
+
 #include "mpeg4/clip_match.h"
+#include "support/bit_writer.h"
 #include "support/drawn_scene.h"
 #include "support/test_decoder.h"
 
@@ -62,6 +66,53 @@ TEST(PartitionedDecoding, OnePacketMayHoldTheWholePicture) {
     const EncodedClip encoded =
         encodeClip(drawScene(1280, 720, 2), {.searchRange = 1, .fourVectors = false, .dataPartitioned = true});
     expectDecodesAsEncoded(encoded, false);
+}
+
+// The layer headers of the test encoder and one I-VOP of a single macroblock, whose first luma block holds the
+// coefficients `levels` (given as codes, DC differential 0 apart) when `coded`. The other blocks have a DC of 0 alone.
+Bytes singleMacroblockChunk(const EncodedClip& encoded, bool coded, const BitWriter& levels) {
+    const Bytes& first = encoded.clip.chunks[0];
+    const uint8_t vopStartCode[] = {0, 0, 1, 0xB6};
+    const auto vop = std::search(first.begin(), first.end(), std::begin(vopStartCode), std::end(vopStartCode));
+
+    BitWriter bits;
+    bits.put(0x1B6, 32);
+    bits.put(Code("00 0 1 00000 1 1"));              // I-VOP, time 0 with its markers, vop_coded
+    bits.put(Code("000 00100"));                     // intra_dc_vlc_thr 0, quantiser 4
+    bits.put(Code("1 0"));                           // MCBPC: intra, no chroma coded; no AC prediction
+    bits.put(coded ? Code("00010") : Code("0011"));  // CBPY: the first block alone, or none
+    bits.put(Code("011"));                           // DC size 0
+    if (coded) bits.append(levels);
+    for (int block = 1; block < 6; ++block) bits.put(block < 4 ? Code("011") : Code("11"));
+    bits.putFlag(false);
+    while (!bits.aligned()) bits.putFlag(true);
+
+    Bytes chunk(first.begin(), vop);
+    chunk.insert(chunk.end(), bits.bytes().begin(), bits.bytes().end());
+    return chunk;
+}
+
+// An escape where the code after an escape is due is the event that marks the escape in the packed intra table:
+// the last coefficient, run 47 and level 63, here placed by the first escape mode. The fixed-length escape says the
+// same.
+TEST(CoefficientDecoding, AnEscapeAfterAnEscapeIsTheEventOfItsEntry) {
+    BitWriter twoEscapes;
+    twoEscapes.put(Code("0000 011 0 0000 011 0"));
+    BitWriter fixedLength;
+    fixedLength.put(Code("0000 011 11 1 101111 1 0000 0011 1111 1"));
+
+    const EncodedClip encoded = encodeClip(drawScene(16, 16, 1), {});
+    std::vector<uint8_t> pictures[3];
+    const Bytes chunks[3] = {singleMacroblockChunk(encoded, true, twoEscapes),
+                             singleMacroblockChunk(encoded, true, fixedLength),
+                             singleMacroblockChunk(encoded, false, {})};
+    for (int i = 0; i < 3; ++i) {
+        TestDecoder decoder(encoded.clip.fourCC, 16, 16);
+        ASSERT_EQ(decoder.decode(chunks[i]), RESULT_OK) << i;
+        pictures[i] = decoder.picture;
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[0], pictures[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,13 +36,17 @@ TcoefEvent readMpeg4Escape(Mpeg4BitReader& reader) {
         const uint32_t bits = reader.get(1 + 6 + 1 + 12 + 1);  // last, run, marker, level, marker
         return {bits >> 20 != 0, static_cast<int>(bits >> 14 & 63), static_cast<int32_t>(bits << 19) >> 20};
     }
-    const auto event = kCodeLookup<Rows, kCoefficientIndexBits>.read(reader);
-    if (!event || *event == kEscapeEvent) return kInvalidEvent;
+    const auto code = kCodeLookup<Rows, kCoefficientIndexBits>.read(reader);
+    if (!code) return kInvalidEvent;
+    const bool intra = &Rows == &kIntraCoefficientCodes;
+    const CoefficientEvent event = *code != kEscapeEvent ? *code : intra ? kIntraEscapeFields : kInterEscapeFields;
 
+    // No code has a run or level past the tables of offsets; only the stand-in of an escape comes here with one.
     const EscapeOffsets& offsets = kEscapeOffsets<Rows>;
-    const int run = event->run + (longerRun ? offsets.maxRun[event->last][event->level] + 1 : 0);
-    const int level = event->level + (longerRun ? 0 : offsets.maxLevel[event->last][event->run]);
-    return {event->last != 0, run, reader.getFlag() ? -level : level};
+    const auto offsetOf = [](const uint8_t(&row)[64], int index) { return index < 64 ? row[index] : 0; };
+    const int run = event.run + (longerRun ? offsetOf(offsets.maxRun[event.last], event.level) + 1 : 0);
+    const int level = event.level + (longerRun ? 0 : offsetOf(offsets.maxLevel[event.last], event.run));
+    return {event.last != 0, run, reader.getFlag() ? -level : level};
 }
 
 inline TcoefEvent readShortHeaderEscape(Mpeg4BitReader& reader) {

@@ -17,6 +17,12 @@ struct CoefficientEvent {
 
 inline constexpr CoefficientEvent kEscapeEvent = {0, 0, 0};
 
+// Where the second code of an escape is due, an escape stands for the event that 0x1BFF packs, the value that marks
+// it in tables that keep last, run and level in one word: level in bits 0-5 and run in bits 6-11 for intra blocks,
+// level in bits 0-3 and run in bits 4-11 for inter blocks, last in bit 12.
+inline constexpr CoefficientEvent kIntraEscapeFields = {1, 47, 63};
+inline constexpr CoefficientEvent kInterEscapeFields = {1, 191, 15};
+
 // clang-format off
 
 // Table B-16.
