@@ -5,6 +5,7 @@
 #include <string>
 
 #include "filter_graph.h"
+#include "filter_settings.h"
 #include "player.h"
 #include "qumo/filter.h"
 
@@ -13,16 +14,6 @@ namespace {
 
 constexpr REFERENCE_TIME kSecond = 10'000'000;
 constexpr long kLargestChunk = 16 << 20;
-
-GUID subtypeOf(const PictureFormat& format) {
-    if (format.compression == OUTPUT_YV12) return MEDIASUBTYPE_YV12;
-    if (format.compression == OUTPUT_YUY2) return MEDIASUBTYPE_YUY2;
-    if (format.compression == OUTPUT_UYVY) return MEDIASUBTYPE_UYVY;
-    if (format.compression == OUTPUT_BITFIELDS) return MEDIASUBTYPE_RGB565;
-    if (format.bitCount == 32) return MEDIASUBTYPE_RGB32;
-    if (format.bitCount == 24) return MEDIASUBTYPE_RGB24;
-    return MEDIASUBTYPE_RGB555;
-}
 
 REFERENCE_TIME frameLength(const VideoStream& video) {
     return video.rate != 0 ? kSecond * video.scale / video.rate : 0;
@@ -58,7 +49,7 @@ public:
         check(graph_->Connect(source_->pin(), sink_->pin()),
               "no registered filter decodes the stream into that format; is qumodec.ax registered?");
         findDecoder();
-        applySettings(options);
+        applySettings(*settings_, options);
         check(control_->Run(), "the graph does not run");
     }
 
@@ -112,43 +103,6 @@ private:
             settings_ == nullptr) {
             throw std::runtime_error("the decoder filter has no settings interface");
         }
-    }
-
-    // Stored in the filter's settings, which it gives the decoder when the first chunk arrives.
-    void applySettings(const Options& options) {
-        if (options.format.compression == OUTPUT_UYVY) settings_->SetYuvExtendedMode(1);
-        for (const Setting& setting : options.settings) {
-            int deblock = 0, dering = 0;
-            settings_->GetDeblockDeringLevels(&deblock, &dering);
-            switch (setting.option) {
-                case OPTION_POSTPROC_LEVEL: settings_->SetPostprocessing(setting.value); break;
-                case OPTION_DEBLOCK: settings_->SetDeblockDeringLevels(setting.value, dering); break;
-                case OPTION_DERING: settings_->SetDeblockDeringLevels(deblock, setting.value); break;
-                case OPTION_WARMTH:
-                    settings_->SetWarmthStrength(setting.value);
-                    settings_->SetWarmthFilter(setting.value != 0);
-                    break;
-                case OPTION_CONTRAST: settings_->SetContrast(setting.value); break;
-                case OPTION_BRIGHTNESS: settings_->SetBrightness(setting.value); break;
-                case OPTION_SATURATION: settings_->SetSaturation(setting.value); break;
-                case OPTION_HIDE_LOGO: settings_->SetDisableLogo(setting.value); break;
-                case OPTION_SMOOTH_PLAYBACK: settings_->SetSmoothPlayback(setting.value); break;
-                case OPTION_SHOW_POSTPROC: storeShowPostprocessing(setting.value); break;
-                default: break;
-            }
-        }
-    }
-
-    // The filter draws the level only as the stored setting "Show PP" asks.
-    static void storeShowPostprocessing(int32_t value) {
-        HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QumoNetworks\\Qumo4Windows", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr) != ERROR_SUCCESS) {
-            return;
-        }
-        const DWORD stored = value;
-        RegSetValueExA(key, "Show PP", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), sizeof stored);
-        RegCloseKey(key);
     }
 
     VideoStream video_;
