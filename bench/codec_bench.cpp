@@ -1,8 +1,9 @@
 // Times whole clips through the public entry: pictures a second for each codec, output format and postprocessing
 // level, and the time per macroblock from 176x144 to 1920x1080. The clips are the project's own: the older family's
-// writer makes them, and the library's converter turns them into QM51. Their content is random, which
-// costs more than a film of the same size. MPEG-4 comes from the tests' own encoder, with B-VOPs, and H.264 from the
-// tests' stream writer, whose few macroblock kinds make it a measure of the picture loop more than of the codec.
+// writer makes them, and the library's converter turns them into QM51. Their content is random, which costs more
+// than a film of the same size. MPEG-4 comes from the tests' own encoder, with B-VOPs, of a drawn scene repeated
+// across the picture, and H.264 from the tests' stream writer, whose few macroblock kinds make it a measure of the
+// picture loop more than of the codec.
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,33 @@ Clip rawClip(Size size) {
     return clip;
 }
 
+// The drawn scene at 176x144, repeated across the picture: every size then has the same content in each macroblock,
+// so that the time per macroblock measures the decoder and not the scene (whose boxes and flashing light would
+// otherwise weigh more in a small picture than in a large one).
+std::vector<visual::Frame> tiledScene(Size size) {
+    const std::vector<visual::Frame> tiles = visual::drawScene(kSizes[0].width, kSizes[0].height, kPictureCount);
+    std::vector<visual::Frame> frames;
+    for (const visual::Frame& tile : tiles) {
+        visual::Frame& frame = frames.emplace_back(size.width, size.height);
+        for (int row = 0; row < frame.height; ++row) {
+            for (int x = 0; x < frame.width; ++x) {
+                frame.y[static_cast<size_t>(row) * frame.width + x] =
+                    tile.y[static_cast<size_t>(row % tile.height) * tile.width + x % tile.width];
+            }
+        }
+        for (int row = 0; row < frame.chromaHeight(); ++row) {
+            for (int x = 0; x < frame.chromaWidth(); ++x) {
+                const size_t to = static_cast<size_t>(row) * frame.chromaWidth() + x;
+                const size_t from =
+                    static_cast<size_t>(row % tile.chromaHeight()) * tile.chromaWidth() + x % tile.chromaWidth();
+                frame.u[to] = tile.u[from];
+                frame.v[to] = tile.v[from];
+            }
+        }
+    }
+    return frames;
+}
+
 // Made once for each codec and size.
 const Clip& clipOf(const std::string& codec, Size size) {
     static std::map<std::tuple<std::string, int, int>, Clip> clips;
@@ -54,7 +82,7 @@ const Clip& clipOf(const std::string& codec, Size size) {
         clip = rawClip(size);
     } else if (codec == "QM50") {
         const visual::EncoderSettings settings{.quantiser = 5, .bVops = 2, .gop = kPictureCount};
-        clip = visual::encodeClip(visual::drawScene(size.width, size.height, kPictureCount), settings).clip;
+        clip = visual::encodeClip(tiledScene(size), settings).clip;
     } else if (codec == "qavc") {
         clip = avc::makeClip((size.width + 15) / 16, (size.height + 15) / 16, kPictureCount);
     } else {
