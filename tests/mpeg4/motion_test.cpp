@@ -270,6 +270,24 @@ TEST_F(OneWarpingPoint, StopsInsideTheBorder) {
     expectMoved(1, -120, 0);
 }
 
+// A layer of two points whose second one rests takes the one-point route, but chroma moves as the two-point
+// transform rounds it: at half-sample accuracy, by a half chroma sample where luma moves by a half sample.
+TEST_F(OneWarpingPoint, InALayerOfTwoPointsMovesChromaByItsOwnTransform) {
+    DecoderState& state = rig->state;
+    state.vol.spriteWarpingAccuracy = 0;
+    state.vop.spriteTrajectory[0] = vec(1, 0);
+    computeGmcParams(state);
+    gmcPredictMacroblock(rig->instance);
+    expectMoved(0, 8, 0);
+    expectMoved(1, 4, 0);
+
+    state.vol.noOfSpriteWarpingPoints = 2;
+    computeGmcParams(state);
+    gmcPredictMacroblock(rig->instance);
+    expectMoved(0, 8, 0);
+    expectMoved(1, 8, 0);
+}
+
 // With two points that move the picture as one, the vector of a macroblock is that move, within the f_code's range.
 TEST(GlobalMotionVector, IsTheMeanMoveWithinTheRangeOfTheFcode) {
     struct Case {
