@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <new>
 
 CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId)
     : CUnknown(name, outer), m_clsid(classId), m_pLock(lock) {}
@@ -104,7 +103,7 @@ STDMETHODIMP CBaseFilter::GetSyncSource(IReferenceClock** clock) {
 
 STDMETHODIMP CBaseFilter::EnumPins(IEnumPins** pins) {
     if (!pins) return E_POINTER;
-    *pins = new (std::nothrow) CEnumPins(this, nullptr);
+    *pins = qumo::newReferenced<CEnumPins>(this, nullptr);
     return *pins ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -201,23 +200,6 @@ CEnumPins::CEnumPins(CBaseFilter* filter, const CEnumPins* copyFrom)
 
 CEnumPins::~CEnumPins() { m_pFilter->Release(); }
 
-STDMETHODIMP CEnumPins::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IEnumPins) || IsEqualIID(iid, IID_IUnknown)) {
-        return GetInterface(static_cast<IEnumPins*>(this), object);
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumPins::AddRef() { return static_cast<ULONG>(++m_cRef); }
-
-STDMETHODIMP_(ULONG) CEnumPins::Release() {
-    const LONG left = --m_cRef;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
-
 STDMETHODIMP CEnumPins::Next(ULONG count, IPin** pins, ULONG* fetched) {
     if (!pins) return E_POINTER;
     if (!fetched && count != 1) return E_INVALIDARG;
@@ -250,6 +232,6 @@ STDMETHODIMP CEnumPins::Reset() {
 STDMETHODIMP CEnumPins::Clone(IEnumPins** copy) {
     if (!copy) return E_POINTER;
     if (AreWeOutOfSync()) return VFW_E_ENUM_OUT_OF_SYNC;
-    *copy = new (std::nothrow) CEnumPins(m_pFilter, this);
+    *copy = qumo::newReferenced<CEnumPins>(m_pFilter, this);
     return *copy ? S_OK : E_OUTOFMEMORY;
 }

@@ -2,6 +2,7 @@
 // by id, its graph and the events it reports there. CEnumPins walks the pins.
 #pragma once
 
+#include "platform/com_object.h"
 #include "platform/dshow/pins.h"
 #include "platform/dshow/unknown.h"
 #include "platform/dshow/windows_types.h"
@@ -62,16 +63,13 @@ protected:
     LONG m_PinVersion = 1;
 };
 
-class CEnumPins : public IEnumPins {
+class CEnumPins : public qumo::ComObject<IEnumPins, IID_IEnumPins> {
 public:
     CEnumPins(CBaseFilter* filter, const CEnumPins* copyFrom);
-    virtual ~CEnumPins();
+    ~CEnumPins() override;
     CEnumPins(const CEnumPins&) = delete;
     CEnumPins& operator=(const CEnumPins&) = delete;
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP Next(ULONG count, IPin** pins, ULONG* fetched) override;
     STDMETHODIMP Skip(ULONG count) override;
     STDMETHODIMP Reset() override;
@@ -83,5 +81,4 @@ private:
     int m_Position = 0;
     CBaseFilter* m_pFilter;
     LONG m_Version;
-    std::atomic<LONG> m_cRef{1};
 };

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <new>
 
 #include "platform/dshow/base_filter.h"
 
@@ -219,7 +218,7 @@ STDMETHODIMP CBasePin::QueryAccept(const AM_MEDIA_TYPE* type) {
 
 STDMETHODIMP CBasePin::EnumMediaTypes(IEnumMediaTypes** types) {
     if (!types) return E_POINTER;
-    *types = new (std::nothrow) CEnumMediaTypes(this, nullptr);
+    *types = qumo::newReferenced<CEnumMediaTypes>(this, nullptr);
     return *types ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -269,23 +268,6 @@ CEnumMediaTypes::CEnumMediaTypes(CBasePin* pin, const CEnumMediaTypes* copyFrom)
 
 CEnumMediaTypes::~CEnumMediaTypes() { m_pPin->Release(); }
 
-STDMETHODIMP CEnumMediaTypes::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IEnumMediaTypes) || IsEqualIID(iid, IID_IUnknown)) {
-        return GetInterface(static_cast<IEnumMediaTypes*>(this), object);
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::AddRef() { return static_cast<ULONG>(++m_cRef); }
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::Release() {
-    const LONG left = --m_cRef;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
-
 STDMETHODIMP CEnumMediaTypes::Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) {
     if (!types) return E_POINTER;
     if (!fetched && count != 1) return E_INVALIDARG;
@@ -326,7 +308,7 @@ STDMETHODIMP CEnumMediaTypes::Reset() {
 STDMETHODIMP CEnumMediaTypes::Clone(IEnumMediaTypes** copy) {
     if (!copy) return E_POINTER;
     if (AreWeOutOfSync()) return VFW_E_ENUM_OUT_OF_SYNC;
-    *copy = new (std::nothrow) CEnumMediaTypes(m_pPin, this);
+    *copy = qumo::newReferenced<CEnumMediaTypes>(m_pPin, this);
     return *copy ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -2,6 +2,7 @@
 // checks of an input pin. A pin lives inside its filter and hands its reference counting to it.
 #pragma once
 
+#include "platform/com_object.h"
 #include "platform/dshow/media_type.h"
 #include "platform/dshow/unknown.h"
 #include "platform/dshow/windows_types.h"
@@ -85,16 +86,13 @@ protected:
 };
 
 // Enumerates a pin's preferred types; fails with VFW_E_ENUM_OUT_OF_SYNC once the pin's list has changed.
-class CEnumMediaTypes : public IEnumMediaTypes {
+class CEnumMediaTypes : public qumo::ComObject<IEnumMediaTypes, IID_IEnumMediaTypes> {
 public:
     CEnumMediaTypes(CBasePin* pin, const CEnumMediaTypes* copyFrom);
-    virtual ~CEnumMediaTypes();
+    ~CEnumMediaTypes() override;
     CEnumMediaTypes(const CEnumMediaTypes&) = delete;
     CEnumMediaTypes& operator=(const CEnumMediaTypes&) = delete;
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) override;
     STDMETHODIMP Skip(ULONG count) override;
     STDMETHODIMP Reset() override;
@@ -106,7 +104,6 @@ private:
     int m_Position = 0;
     CBasePin* m_pPin;
     LONG m_Version;
-    std::atomic<LONG> m_cRef{1};
 };
 
 class CBaseOutputPin : public CBasePin {
