@@ -8,9 +8,6 @@
 CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId)
     : CUnknown(name, outer), m_clsid(classId), m_pLock(lock) {}
 
-CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId, HRESULT*)
-    : CBaseFilter(name, outer, lock, classId) {}
-
 CBaseFilter::~CBaseFilter() {
     delete[] m_pName;
     if (m_pClock) m_pClock->Release();
@@ -62,7 +59,6 @@ STDMETHODIMP CBaseFilter::Pause() {
 
 STDMETHODIMP CBaseFilter::Run(REFERENCE_TIME start) {
     CAutoLock lock(m_pLock);
-    m_tStart = start;
     if (m_State == State_Stopped) {
         const HRESULT hr = Pause();
         if (FAILED(hr)) return hr;
@@ -151,19 +147,6 @@ STDMETHODIMP CBaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) {
 STDMETHODIMP CBaseFilter::QueryVendorInfo(LPWSTR* vendorInfo) {
     if (vendorInfo) *vendorInfo = nullptr;
     return E_NOTIMPL;
-}
-
-HRESULT CBaseFilter::StreamTime(REFERENCE_TIME& time) {
-    if (!m_pClock) return VFW_E_NO_CLOCK;
-    const HRESULT hr = m_pClock->GetTime(&time);
-    if (FAILED(hr)) return hr;
-    time -= m_tStart;
-    return S_OK;
-}
-
-BOOL CBaseFilter::IsActive() {
-    CAutoLock lock(m_pLock);
-    return m_State != State_Stopped;
 }
 
 HRESULT CBaseFilter::NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2) {

@@ -10,7 +10,6 @@
 class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup {
 public:
     CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId);
-    CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId, HRESULT* result);
     ~CBaseFilter() override;
 
     DECLARE_IUNKNOWN
@@ -32,13 +31,9 @@ public:
     STDMETHODIMP JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override;
     STDMETHODIMP QueryVendorInfo(LPWSTR* vendorInfo) override;
 
-    // The time of the stream: the clock's time less the start time given to Run.
-    virtual HRESULT StreamTime(REFERENCE_TIME& time);
-    BOOL IsActive();
     BOOL IsStopped() { return m_State == State_Stopped; }
     // Reports an event to the graph, with this filter as the second parameter of EC_COMPLETE.
     HRESULT NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2);
-    IFilterGraph* GetFilterGraph() { return m_pGraph; }
 
     virtual int GetPinCount() = 0;
     virtual CBasePin* GetPin(int index) = 0;
@@ -54,7 +49,6 @@ public:
 protected:
     FILTER_STATE m_State = State_Stopped;
     IReferenceClock* m_pClock = nullptr;
-    REFERENCE_TIME m_tStart = 0;
     CLSID m_clsid;
     CCritSec* m_pLock;
     WCHAR* m_pName = nullptr;

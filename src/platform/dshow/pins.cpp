@@ -225,12 +225,7 @@ STDMETHODIMP CBasePin::EnumMediaTypes(IEnumMediaTypes** types) {
 STDMETHODIMP CBasePin::QueryInternalConnections(IPin**, ULONG*) { return E_NOTIMPL; }
 STDMETHODIMP CBasePin::EndOfStream() { return S_OK; }
 
-STDMETHODIMP CBasePin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
-    m_tStart = start;
-    m_tStop = stop;
-    m_dRate = rate;
-    return S_OK;
-}
+STDMETHODIMP CBasePin::NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) { return S_OK; }
 
 STDMETHODIMP CBasePin::Notify(IBaseFilter*, Quality) { return E_NOTIMPL; }
 
@@ -420,13 +415,12 @@ STDMETHODIMP CBaseInputPin::GetAllocator(IMemAllocator** allocator) {
     return S_OK;
 }
 
-STDMETHODIMP CBaseInputPin::NotifyAllocator(IMemAllocator* allocator, BOOL readOnly) {
+STDMETHODIMP CBaseInputPin::NotifyAllocator(IMemAllocator* allocator, BOOL) {
     if (!allocator) return E_POINTER;
     CAutoLock lock(m_pLock);
     allocator->AddRef();
     if (m_pAllocator) m_pAllocator->Release();
     m_pAllocator = allocator;
-    m_bReadOnly = readOnly;
     return S_OK;
 }
 

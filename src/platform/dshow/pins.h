@@ -58,9 +58,6 @@ public:
     BOOL IsStopped() const;
     CMediaType& CurrentMediaType() { return m_mt; }
     LPCWSTR Name() const { return m_pName; }
-    REFERENCE_TIME CurrentStartTime() const { return m_tStart; }
-    REFERENCE_TIME CurrentStopTime() const { return m_tStop; }
-    double CurrentRate() const { return m_dRate; }
 
 protected:
     HRESULT DisconnectInternal();
@@ -80,9 +77,6 @@ protected:
     IQualityControl* m_pQSink = nullptr;
     LONG m_TypeVersion = 1;
     CMediaType m_mt;
-    REFERENCE_TIME m_tStart = 0;
-    REFERENCE_TIME m_tStop = 0x7FFFFFFFFFFFFFFF;
-    double m_dRate = 1.0;
 };
 
 // Enumerates a pin's preferred types; fails with VFW_E_ENUM_OUT_OF_SYNC once the pin's list has changed.
@@ -160,8 +154,6 @@ public:
     HRESULT BreakConnect() override;
     HRESULT Inactive() override;
 
-    BOOL IsReadOnly() const { return m_bReadOnly; }
-    BOOL IsFlushing() const { return m_bFlushing; }
     // S_OK while samples may flow, S_FALSE while flushing, an error when not connected, stopped or failed.
     virtual HRESULT CheckStreaming();
     // Passes a quality message to the pin upstream.
@@ -170,7 +162,6 @@ public:
 
 protected:
     IMemAllocator* m_pAllocator = nullptr;
-    BOOL m_bReadOnly = FALSE;
     BOOL m_bFlushing = FALSE;
     AM_SAMPLE2_PROPERTIES m_SampleProps{};
 };

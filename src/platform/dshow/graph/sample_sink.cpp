@@ -179,13 +179,6 @@ CMediaType SampleSink::connectionType() {
     return pin_->CurrentMediaType();
 }
 
-void SampleSink::clear() {
-    std::lock_guard lock(recordsMutex_);
-    samples_.clear();
-    endOfStreams_ = beginFlushes_ = endFlushes_ = 0;
-    segments_.clear();
-}
-
 HRESULT SampleSink::sendQuality(REFERENCE_TIME late, REFERENCE_TIME timestamp) {
     IPin* upstream = pin_->GetConnected();
     if (!upstream) return VFW_E_NOT_CONNECTED;
