@@ -3,6 +3,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/runtime.h"
@@ -265,23 +267,22 @@ DeviceContext* findContext(HDC dc) {
     return desktop().contexts.contains(context) ? context : nullptr;
 }
 
+// Gives a device context's setting its new value and answers the old one, or `failure` for no such context.
+template <class T>
+T exchangeSetting(HDC dc, T DeviceContext::*setting, std::type_identity_t<T> value, std::type_identity_t<T> failure) {
+    std::lock_guard lock(desktop().mutex);
+    DeviceContext* context = findContext(dc);
+    if (!context) return failure;
+    return std::exchange(context->*setting, value);
+}
+
 }  // namespace
 
 UINT WINAPI SetTextAlign(HDC dc, UINT align) {
-    std::lock_guard lock(desktop().mutex);
-    DeviceContext* context = findContext(dc);
-    if (!context) return 0xFFFFFFFFu;  // GDI_ERROR
-    const UINT previous = context->align;
-    context->align = align;
-    return previous;
+    return exchangeSetting(dc, &DeviceContext::align, align, 0xFFFFFFFFu);  // GDI_ERROR
 }
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) {
-    std::lock_guard lock(desktop().mutex);
-    DeviceContext* context = findContext(dc);
-    if (!context) return 0xFFFFFFFFu;  // CLR_INVALID
-    const COLORREF previous = context->color;
-    context->color = color;
-    return previous;
+    return exchangeSetting(dc, &DeviceContext::color, color, 0xFFFFFFFFu);  // CLR_INVALID
 }
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     std::lock_guard lock(desktop().mutex);
