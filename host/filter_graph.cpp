@@ -113,7 +113,6 @@ void PictureSink::keep(IMediaSample* sample) {
     }
     REFERENCE_TIME stop = 0;
     if (FAILED(sample->GetTime(&lastStart_, &stop))) lastStart_ = -1;
-    lastDiscontinuity_ = sample->IsDiscontinuity() == S_OK;
     ++pictures_;
 }
 
@@ -131,12 +130,6 @@ STDMETHODIMP PictureSink::Pin::Receive(IMediaSample* sample) {
     const HRESULT result = CBaseInputPin::Receive(sample);
     if (result != S_OK) return result;
     sink_->keep(sample);
-    return S_OK;
-}
-
-STDMETHODIMP PictureSink::Pin::EndOfStream() {
-    const CAutoLock lock(&sink_->lock_);
-    ++sink_->endsOfStream_;
     return S_OK;
 }
 

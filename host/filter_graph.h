@@ -72,8 +72,6 @@ public:
     // The type that the last sample carried, if any; and the times it carried.
     const CMediaType& lastSampleType() const { return lastSampleType_; }
     REFERENCE_TIME lastStart() const { return lastStart_; }
-    bool lastDiscontinuity() const { return lastDiscontinuity_; }
-    int endsOfStream() const { return endsOfStream_; }
 
 private:
     class Pin final : public CBaseInputPin {
@@ -81,7 +79,6 @@ private:
         Pin(PictureSink* sink, std::vector<GUID> subtypes);
         HRESULT CheckMediaType(const CMediaType* type) override;
         STDMETHODIMP Receive(IMediaSample* sample) override;
-        STDMETHODIMP EndOfStream() override;
 
     private:
         PictureSink* sink_;
@@ -96,8 +93,6 @@ private:
     int pictures_ = 0;
     CMediaType lastSampleType_;
     REFERENCE_TIME lastStart_ = 0;
-    bool lastDiscontinuity_ = false;
-    int endsOfStream_ = 0;
 };
 
 // The type of a compressed video stream, as a splitter would give it.

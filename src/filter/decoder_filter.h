@@ -82,7 +82,6 @@ private:
     HRESULT OverlaySubtitle(IMediaSample* output);
     void SaveUnderSubtitle(const OverlayTarget& target);
     void RestoreUnderSubtitle(uint8_t* buffer, size_t size);
-    void ReleaseQueue();
 
     REFERENCE_TIME inputAvgTimePerFrame_ = 0;
     bool hasDirectDraw7_ = false;

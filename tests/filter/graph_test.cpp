@@ -138,6 +138,14 @@ protected:
         return setup;
     }
 
+    // YV12 of a clip of its own, with postprocessing off.
+    static FilterGraph::Setup clipSetup(const test::Clip& clip) {
+        FilterGraph::Setup clipInput = setup(MEDIASUBTYPE_YV12);
+        clipInput.input = host::videoInputType(clip.fourCC, clip.width, clip.height, kSecond / 25);
+        clipInput.configure = [](IUnknown& filter) { settingsOf(filter).SetPostprocessing(0); };
+        return clipInput;
+    }
+
     static HRESULT play(FilterGraph& graph, const Bytes& chunk, REFERENCE_TIME start, bool preroll = false) {
         ChunkSource::Chunk sample{chunk, start, start + kSecond / 25};
         sample.preroll = preroll;
@@ -219,10 +227,7 @@ TEST_F(Graph, DecodesAPrerollSampleWithoutDeliveringIt) {
 // QM51 through the filter, started as a player starts the library: with the input's picture size.
 TEST_F(Graph, DecodesQm51AsTheLibraryDoes) {
     const test::Clip clip = test::toQm51(test::family::makeClip(48, 32, 3));
-    FilterGraph::Setup qm51 = setup(MEDIASUBTYPE_YV12);
-    qm51.input = host::videoInputType(clip.fourCC, clip.width, clip.height, kSecond / 25);
-    qm51.configure = [](IUnknown& filter) { settingsOf(filter).SetPostprocessing(0); };
-    FilterGraph graph(qm51);
+    FilterGraph graph(clipSetup(clip));
 
     const DecoderEntry entry = selectDecoderEntry(clip.fourCC);
     DecoderInitRecord init{};
@@ -254,10 +259,7 @@ TEST_F(Graph, DecodesQm51AsTheLibraryDoes) {
 // too narrow; the pictures from the layer header on are the library's either way.
 TEST_F(Graph, GivesQm51TheInputsPictureSizeUntilItsLayerHeader) {
     const test::Clip clip = test::toQm51(test::family::makeClip(48, 32, 3));
-    FilterGraph::Setup qm51 = setup(MEDIASUBTYPE_YV12);
-    qm51.input = host::videoInputType(clip.fourCC, clip.width, clip.height, kSecond / 25);
-    qm51.configure = [](IUnknown& filter) { settingsOf(filter).SetPostprocessing(0); };
-    FilterGraph graph(qm51);
+    FilterGraph graph(clipSetup(clip));
     testing::internal::CaptureStdout();
     const HRESULT early = play(graph, clip.chunks[1], 0);
     const std::string console = testing::internal::GetCapturedStdout();

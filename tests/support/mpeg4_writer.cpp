@@ -1082,8 +1082,6 @@ private:
     Code partitionMarker_;
 };
 
-}  // namespace
-
 // An S-VOP whose macroblocks are all not coded: each shows the global motion's prediction, which for one warping point
 // of whole samples is the reference moved, its edges repeated.
 void writeSpriteVop(BitWriter& bits, const Picture& ref, Vector shift, int columns, int rows, Picture& out) {
@@ -1097,16 +1095,9 @@ void writeSpriteVop(BitWriter& bits, const Picture& ref, Vector shift, int colum
     putStuffing(bits);
 }
 
-EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& chosen) {
-    EncodedClip result;
-    if (pictures.empty()) return result;
-    const int width = pictures[0].width;
-    const int height = pictures[0].height;
-    EncoderSettings settings = chosen;
-    int sourceFormat = 0;
+// The settings less what the chosen syntax cannot carry.
+EncoderSettings usableSettings(EncoderSettings settings) {
     if (settings.shortHeader) {
-        sourceFormat = shortHeaderFormat(width, height);
-        if (sourceFormat == 0) return result;
         settings.bVops = 0;
         settings.fourVectors = false;
         settings.alternateRounding = false;
@@ -1121,13 +1112,12 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         settings.packetMacroblocks = 0;
         settings.dataPartitioned = false;
     }
-    const int columns = (width + 15) / 16;
-    const int rows = (height + 15) / 16;
-    const int count = static_cast<int>(pictures.size());
-    result.clip = {fourCC("QM50"), width, height, {}};
+    return settings;
+}
 
-    // The references in display order: every (bVops + 1)th picture, every gop-th, which is an I-VOP, and the last.
-    // The decoder looks for a packed B-VOP behind P-VOPs only, so a packed stream has none right before an I-VOP.
+// The references in display order: every (bVops + 1)th picture, every gop-th, which is an I-VOP, and the last.
+// The decoder looks for a packed B-VOP behind P-VOPs only, so a packed stream has none right before an I-VOP.
+std::vector<int> referencePictures(int count, const EncoderSettings& settings) {
     const int gop = std::max(settings.gop, 1);
     std::vector<int> anchors;
     for (int i = 0; i < count;) {
@@ -1138,6 +1128,24 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         i = std::min(next, nextIntra);
     }
     if (anchors.back() != count - 1) anchors.push_back(count - 1);
+    return anchors;
+}
+
+}  // namespace
+
+EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings& chosen) {
+    EncodedClip result;
+    if (pictures.empty()) return result;
+    const int width = pictures[0].width;
+    const int height = pictures[0].height;
+    const int sourceFormat = chosen.shortHeader ? shortHeaderFormat(width, height) : 0;
+    if (chosen.shortHeader && sourceFormat == 0) return result;
+    const EncoderSettings settings = usableSettings(chosen);
+    const int columns = (width + 15) / 16;
+    const int rows = (height + 15) / 16;
+    result.clip = {fourCC("QM50"), width, height, {}};
+    const std::vector<int> anchors = referencePictures(static_cast<int>(pictures.size()), settings);
+    const int gop = std::max(settings.gop, 1);
 
     VopWriter writer(settings, columns, rows);
     Picture past;
@@ -1188,15 +1196,10 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
             writer.writeReference(bits, source, intra ? nullptr : &past, rounding, future, futureInfo, result);
         }
 
+        // The B-VOPs between the two references follow the reference, or a packed stream's chunk holds the first
+        // with it, and an empty P-VOP stands for the reference behind the last.
         const int pastTime = k == 0 ? 0 : anchors[k - 1];
-        const int between = k == 0 ? 0 : display - pastTime - 1;
-        if (between == 0) {
-            result.clip.chunks.push_back(bits.bytes());
-            result.shown.push_back(croppedCopy(future, width, height));
-            continue;
-        }
-        // The B-VOPs between the two references, then the reference itself.
-        if (settings.packed) {
+        if (settings.packed && display - pastTime > 1) {
             writeB(bits, pastTime + 1, pastTime, display);
             result.clip.chunks.push_back(bits.bytes());
             for (int b = pastTime + 2; b < display; ++b) {

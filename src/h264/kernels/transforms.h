@@ -8,9 +8,8 @@
 
 namespace qumo::h264 {
 
-// Where a sum leaves 16 bits, the portable kernels wrap and the SSE kernels saturate. The second SSE forward transform
-// gives the results of the first by way of transposes.
-BlockTransform avcForward4x4_generic, avcForward4x4_sse, avcForward4x4T_sse;
+// Where a sum leaves 16 bits, the portable kernels wrap and the SSE kernels saturate.
+BlockTransform avcForward4x4_generic, avcForward4x4_sse;
 BlockTransform avcInverse4x4_generic, avcInverse4x4_sse;
 
 // The SSE kernel's rounding offset is up to two units of 2^-(15 + qp / 6) steps smaller.

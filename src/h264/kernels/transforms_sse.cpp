@@ -36,11 +36,6 @@ void avcForward4x4_sse(int16_t* block) {
     Vec::leave();
 }
 
-void avcForward4x4T_sse(int16_t* block) {
-    forwardColumns(transpose(forwardColumns(transpose(Rows<Vec>::load(block))))).store(block);
-    Vec::leave();
-}
-
 void avcInverse4x4_sse(int16_t* block) {
     inverseTransform<Overflow::Saturate, Vec>(block).store(block);
     Vec::leave();

@@ -4,13 +4,9 @@
 
 #include <cstring>
 #include <cwchar>
-#include <new>
 
 CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId)
     : CUnknown(name, outer), m_clsid(classId), m_pLock(lock) {}
-
-CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId, HRESULT*)
-    : CBaseFilter(name, outer, lock, classId) {}
 
 CBaseFilter::~CBaseFilter() {
     delete[] m_pName;
@@ -63,7 +59,6 @@ STDMETHODIMP CBaseFilter::Pause() {
 
 STDMETHODIMP CBaseFilter::Run(REFERENCE_TIME start) {
     CAutoLock lock(m_pLock);
-    m_tStart = start;
     if (m_State == State_Stopped) {
         const HRESULT hr = Pause();
         if (FAILED(hr)) return hr;
@@ -104,7 +99,7 @@ STDMETHODIMP CBaseFilter::GetSyncSource(IReferenceClock** clock) {
 
 STDMETHODIMP CBaseFilter::EnumPins(IEnumPins** pins) {
     if (!pins) return E_POINTER;
-    *pins = new (std::nothrow) CEnumPins(this, nullptr);
+    *pins = qumo::newReferenced<CEnumPins>(this, nullptr);
     return *pins ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -154,19 +149,6 @@ STDMETHODIMP CBaseFilter::QueryVendorInfo(LPWSTR* vendorInfo) {
     return E_NOTIMPL;
 }
 
-HRESULT CBaseFilter::StreamTime(REFERENCE_TIME& time) {
-    if (!m_pClock) return VFW_E_NO_CLOCK;
-    const HRESULT hr = m_pClock->GetTime(&time);
-    if (FAILED(hr)) return hr;
-    time -= m_tStart;
-    return S_OK;
-}
-
-BOOL CBaseFilter::IsActive() {
-    CAutoLock lock(m_pLock);
-    return m_State != State_Stopped;
-}
-
 HRESULT CBaseFilter::NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2) {
     IMediaEventSink* sink = m_pSink;
     if (!sink) return E_NOTIMPL;
@@ -201,23 +183,6 @@ CEnumPins::CEnumPins(CBaseFilter* filter, const CEnumPins* copyFrom)
 
 CEnumPins::~CEnumPins() { m_pFilter->Release(); }
 
-STDMETHODIMP CEnumPins::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IEnumPins) || IsEqualIID(iid, IID_IUnknown)) {
-        return GetInterface(static_cast<IEnumPins*>(this), object);
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumPins::AddRef() { return static_cast<ULONG>(++m_cRef); }
-
-STDMETHODIMP_(ULONG) CEnumPins::Release() {
-    const LONG left = --m_cRef;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
-
 STDMETHODIMP CEnumPins::Next(ULONG count, IPin** pins, ULONG* fetched) {
     if (!pins) return E_POINTER;
     if (!fetched && count != 1) return E_INVALIDARG;
@@ -250,6 +215,6 @@ STDMETHODIMP CEnumPins::Reset() {
 STDMETHODIMP CEnumPins::Clone(IEnumPins** copy) {
     if (!copy) return E_POINTER;
     if (AreWeOutOfSync()) return VFW_E_ENUM_OUT_OF_SYNC;
-    *copy = new (std::nothrow) CEnumPins(m_pFilter, this);
+    *copy = qumo::newReferenced<CEnumPins>(m_pFilter, this);
     return *copy ? S_OK : E_OUTOFMEMORY;
 }

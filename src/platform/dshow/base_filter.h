@@ -2,6 +2,7 @@
 // by id, its graph and the events it reports there. CEnumPins walks the pins.
 #pragma once
 
+#include "platform/com_object.h"
 #include "platform/dshow/pins.h"
 #include "platform/dshow/unknown.h"
 #include "platform/dshow/windows_types.h"
@@ -9,7 +10,6 @@
 class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup {
 public:
     CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId);
-    CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId, HRESULT* result);
     ~CBaseFilter() override;
 
     DECLARE_IUNKNOWN
@@ -31,13 +31,9 @@ public:
     STDMETHODIMP JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override;
     STDMETHODIMP QueryVendorInfo(LPWSTR* vendorInfo) override;
 
-    // The time of the stream: the clock's time less the start time given to Run.
-    virtual HRESULT StreamTime(REFERENCE_TIME& time);
-    BOOL IsActive();
     BOOL IsStopped() { return m_State == State_Stopped; }
     // Reports an event to the graph, with this filter as the second parameter of EC_COMPLETE.
     HRESULT NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2);
-    IFilterGraph* GetFilterGraph() { return m_pGraph; }
 
     virtual int GetPinCount() = 0;
     virtual CBasePin* GetPin(int index) = 0;
@@ -53,7 +49,6 @@ public:
 protected:
     FILTER_STATE m_State = State_Stopped;
     IReferenceClock* m_pClock = nullptr;
-    REFERENCE_TIME m_tStart = 0;
     CLSID m_clsid;
     CCritSec* m_pLock;
     WCHAR* m_pName = nullptr;
@@ -62,16 +57,13 @@ protected:
     LONG m_PinVersion = 1;
 };
 
-class CEnumPins : public IEnumPins {
+class CEnumPins : public qumo::ComObject<IEnumPins, IID_IEnumPins> {
 public:
     CEnumPins(CBaseFilter* filter, const CEnumPins* copyFrom);
-    virtual ~CEnumPins();
+    ~CEnumPins() override;
     CEnumPins(const CEnumPins&) = delete;
     CEnumPins& operator=(const CEnumPins&) = delete;
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP Next(ULONG count, IPin** pins, ULONG* fetched) override;
     STDMETHODIMP Skip(ULONG count) override;
     STDMETHODIMP Reset() override;
@@ -83,5 +75,4 @@ private:
     int m_Position = 0;
     CBaseFilter* m_pFilter;
     LONG m_Version;
-    std::atomic<LONG> m_cRef{1};
 };

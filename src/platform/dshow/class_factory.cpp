@@ -1,30 +1,9 @@
 #include "platform/dshow/class_factory.h"
 
-#include <new>
-
 std::atomic<int> CClassFactory::m_cLocked{0};
 
 CClassFactory::CClassFactory(const CFactoryTemplate* factoryTemplate)
     : CBaseObject(NAME("Class factory")), m_pTemplate(factoryTemplate) {}
-
-STDMETHODIMP CClassFactory::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CClassFactory::AddRef() { return ++m_cRef; }
-
-STDMETHODIMP_(ULONG) CClassFactory::Release() {
-    const ULONG left = --m_cRef;
-    if (left == 0) delete this;
-    return left;
-}
 
 // An aggregated object can only be asked for its non-delegating IUnknown.
 STDMETHODIMP CClassFactory::CreateInstance(LPUNKNOWN outer, REFIID iid, void** object) {
@@ -71,9 +50,8 @@ STDAPI DllGetClassObject(REFCLSID classId, REFIID iid, LPVOID* object) {
     if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) return E_NOINTERFACE;
     for (int i = 0; i < g_cTemplates; ++i) {
         if (!g_Templates[i].IsClassID(classId)) continue;
-        auto* factory = new (std::nothrow) CClassFactory(&g_Templates[i]);
+        auto* factory = qumo::newReferenced<CClassFactory>(&g_Templates[i]);
         if (!factory) return E_OUTOFMEMORY;
-        factory->AddRef();
         *object = static_cast<IClassFactory*>(factory);
         return S_OK;
     }

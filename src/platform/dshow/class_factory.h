@@ -4,6 +4,7 @@
 // functions by their undecorated names (a .def file, or --kill-at), as COM looks them up.
 #pragma once
 
+#include "platform/com_object.h"
 #include "platform/dshow/unknown.h"
 #include "platform/dshow/windows_types.h"
 
@@ -32,13 +33,10 @@ extern CFactoryTemplate g_Templates[];
 extern int g_cTemplates;
 extern HINSTANCE g_hInst;
 
-class CClassFactory : public IClassFactory, public CBaseObject {
+class CClassFactory : public qumo::ComObject<IClassFactory, IID_IClassFactory>, public CBaseObject {
 public:
     explicit CClassFactory(const CFactoryTemplate* factoryTemplate);
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP CreateInstance(LPUNKNOWN outer, REFIID iid, void** object) override;
     STDMETHODIMP LockServer(BOOL lock) override;
 
@@ -46,7 +44,6 @@ public:
 
 private:
     const CFactoryTemplate* const m_pTemplate;
-    std::atomic<ULONG> m_cRef{0};
     static std::atomic<int> m_cLocked;
 };
 

@@ -53,10 +53,6 @@ HRESULT CMediaType::Set(const AM_MEDIA_TYPE& type) {
     return FAILED(hr) ? E_OUTOFMEMORY : S_OK;
 }
 
-BOOL CMediaType::IsValid() const { return !IsEqualGUID(majortype, GUID_NULL); }
-
-ULONG CMediaType::GetSampleSize() const { return IsFixedSize() ? lSampleSize : 0; }
-
 void CMediaType::SetSampleSize(ULONG size) {
     if (size == 0) {
         SetVariableSize();
@@ -67,18 +63,6 @@ void CMediaType::SetSampleSize(ULONG size) {
 }
 
 void CMediaType::SetVariableSize() { bFixedSizeSamples = FALSE; }
-
-BOOL CMediaType::SetFormat(const BYTE* format, ULONG length) {
-    if ((!format && length) || !AllocFormatBuffer(length)) return FALSE;
-    if (length) std::memcpy(pbFormat, format, length);
-    return TRUE;
-}
-
-void CMediaType::ResetFormatBuffer() {
-    CoTaskMemFree(pbFormat);
-    pbFormat = nullptr;
-    cbFormat = 0;
-}
 
 BYTE* CMediaType::AllocFormatBuffer(ULONG length) {
     auto* block = static_cast<BYTE*>(CoTaskMemAlloc(length ? length : 1));
@@ -193,15 +177,6 @@ BITMAPINFOHEADER* HeaderOfVideoType(AM_MEDIA_TYPE* type) {
     return const_cast<BITMAPINFOHEADER*>(HeaderOfVideoType(static_cast<const AM_MEDIA_TYPE*>(type)));
 }
 
-FOURCCMap::FOURCCMap() : GUID(kFourCCBase) {}
-
 FOURCCMap::FOURCCMap(DWORD fourcc) : GUID(kFourCCBase) { Data1 = fourcc; }
 
 FOURCCMap::FOURCCMap(const GUID* guid) : GUID(*guid) {}
-
-void FOURCCMap::SetFOURCC(DWORD fourcc) {
-    static_cast<GUID&>(*this) = kFourCCBase;
-    Data1 = fourcc;
-}
-
-void FOURCCMap::SetFOURCC(const GUID* guid) { static_cast<GUID&>(*this) = *guid; }

@@ -19,27 +19,16 @@ public:
 
     HRESULT Set(const CMediaType& type);
     HRESULT Set(const AM_MEDIA_TYPE& type);
-    BOOL IsValid() const;
 
-    const GUID* Type() const { return &majortype; }
     void SetType(const GUID* type) { majortype = *type; }
-    const GUID* Subtype() const { return &subtype; }
     void SetSubtype(const GUID* type) { subtype = *type; }
-    const GUID* FormatType() const { return &formattype; }
     void SetFormatType(const GUID* type) { formattype = *type; }
-    ULONG FormatLength() const { return cbFormat; }
     BYTE* Format() const { return pbFormat; }
 
-    BOOL IsFixedSize() const { return bFixedSizeSamples; }
-    BOOL IsTemporalCompressed() const { return bTemporalCompression; }
-    ULONG GetSampleSize() const;
     void SetSampleSize(ULONG size);
     void SetVariableSize();
     void SetTemporalCompression(BOOL compressed) { bTemporalCompression = compressed; }
 
-    // Copies `length` bytes in as the new format block.
-    BOOL SetFormat(const BYTE* format, ULONG length);
-    void ResetFormatBuffer();
     // A zeroed format block of `length` bytes in place of the old one; null when out of memory.
     BYTE* AllocFormatBuffer(ULONG length);
     // Keeps what fits of the old block; null, and the old block kept, when out of memory.
@@ -68,10 +57,7 @@ BITMAPINFOHEADER* HeaderOfVideoType(AM_MEDIA_TYPE* type);
 
 class FOURCCMap : public GUID {
 public:
-    FOURCCMap();
     explicit FOURCCMap(DWORD fourcc);
     explicit FOURCCMap(const GUID* guid);
     DWORD GetFOURCC() const { return Data1; }
-    void SetFOURCC(DWORD fourcc);
-    void SetFOURCC(const GUID* guid);
 };

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <new>
 
 #include "platform/dshow/base_filter.h"
 
@@ -219,19 +218,14 @@ STDMETHODIMP CBasePin::QueryAccept(const AM_MEDIA_TYPE* type) {
 
 STDMETHODIMP CBasePin::EnumMediaTypes(IEnumMediaTypes** types) {
     if (!types) return E_POINTER;
-    *types = new (std::nothrow) CEnumMediaTypes(this, nullptr);
+    *types = qumo::newReferenced<CEnumMediaTypes>(this, nullptr);
     return *types ? S_OK : E_OUTOFMEMORY;
 }
 
 STDMETHODIMP CBasePin::QueryInternalConnections(IPin**, ULONG*) { return E_NOTIMPL; }
 STDMETHODIMP CBasePin::EndOfStream() { return S_OK; }
 
-STDMETHODIMP CBasePin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
-    m_tStart = start;
-    m_tStop = stop;
-    m_dRate = rate;
-    return S_OK;
-}
+STDMETHODIMP CBasePin::NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) { return S_OK; }
 
 STDMETHODIMP CBasePin::Notify(IBaseFilter*, Quality) { return E_NOTIMPL; }
 
@@ -268,23 +262,6 @@ CEnumMediaTypes::CEnumMediaTypes(CBasePin* pin, const CEnumMediaTypes* copyFrom)
 }
 
 CEnumMediaTypes::~CEnumMediaTypes() { m_pPin->Release(); }
-
-STDMETHODIMP CEnumMediaTypes::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IEnumMediaTypes) || IsEqualIID(iid, IID_IUnknown)) {
-        return GetInterface(static_cast<IEnumMediaTypes*>(this), object);
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::AddRef() { return static_cast<ULONG>(++m_cRef); }
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::Release() {
-    const LONG left = --m_cRef;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
 
 STDMETHODIMP CEnumMediaTypes::Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) {
     if (!types) return E_POINTER;
@@ -326,7 +303,7 @@ STDMETHODIMP CEnumMediaTypes::Reset() {
 STDMETHODIMP CEnumMediaTypes::Clone(IEnumMediaTypes** copy) {
     if (!copy) return E_POINTER;
     if (AreWeOutOfSync()) return VFW_E_ENUM_OUT_OF_SYNC;
-    *copy = new (std::nothrow) CEnumMediaTypes(m_pPin, this);
+    *copy = qumo::newReferenced<CEnumMediaTypes>(m_pPin, this);
     return *copy ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -438,13 +415,12 @@ STDMETHODIMP CBaseInputPin::GetAllocator(IMemAllocator** allocator) {
     return S_OK;
 }
 
-STDMETHODIMP CBaseInputPin::NotifyAllocator(IMemAllocator* allocator, BOOL readOnly) {
+STDMETHODIMP CBaseInputPin::NotifyAllocator(IMemAllocator* allocator, BOOL) {
     if (!allocator) return E_POINTER;
     CAutoLock lock(m_pLock);
     allocator->AddRef();
     if (m_pAllocator) m_pAllocator->Release();
     m_pAllocator = allocator;
-    m_bReadOnly = readOnly;
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 // checks of an input pin. A pin lives inside its filter and hands its reference counting to it.
 #pragma once
 
+#include "platform/com_object.h"
 #include "platform/dshow/media_type.h"
 #include "platform/dshow/unknown.h"
 #include "platform/dshow/windows_types.h"
@@ -57,9 +58,6 @@ public:
     BOOL IsStopped() const;
     CMediaType& CurrentMediaType() { return m_mt; }
     LPCWSTR Name() const { return m_pName; }
-    REFERENCE_TIME CurrentStartTime() const { return m_tStart; }
-    REFERENCE_TIME CurrentStopTime() const { return m_tStop; }
-    double CurrentRate() const { return m_dRate; }
 
 protected:
     HRESULT DisconnectInternal();
@@ -79,22 +77,16 @@ protected:
     IQualityControl* m_pQSink = nullptr;
     LONG m_TypeVersion = 1;
     CMediaType m_mt;
-    REFERENCE_TIME m_tStart = 0;
-    REFERENCE_TIME m_tStop = 0x7FFFFFFFFFFFFFFF;
-    double m_dRate = 1.0;
 };
 
 // Enumerates a pin's preferred types; fails with VFW_E_ENUM_OUT_OF_SYNC once the pin's list has changed.
-class CEnumMediaTypes : public IEnumMediaTypes {
+class CEnumMediaTypes : public qumo::ComObject<IEnumMediaTypes, IID_IEnumMediaTypes> {
 public:
     CEnumMediaTypes(CBasePin* pin, const CEnumMediaTypes* copyFrom);
-    virtual ~CEnumMediaTypes();
+    ~CEnumMediaTypes() override;
     CEnumMediaTypes(const CEnumMediaTypes&) = delete;
     CEnumMediaTypes& operator=(const CEnumMediaTypes&) = delete;
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) override;
     STDMETHODIMP Skip(ULONG count) override;
     STDMETHODIMP Reset() override;
@@ -106,7 +98,6 @@ private:
     int m_Position = 0;
     CBasePin* m_pPin;
     LONG m_Version;
-    std::atomic<LONG> m_cRef{1};
 };
 
 class CBaseOutputPin : public CBasePin {
@@ -163,8 +154,6 @@ public:
     HRESULT BreakConnect() override;
     HRESULT Inactive() override;
 
-    BOOL IsReadOnly() const { return m_bReadOnly; }
-    BOOL IsFlushing() const { return m_bFlushing; }
     // S_OK while samples may flow, S_FALSE while flushing, an error when not connected, stopped or failed.
     virtual HRESULT CheckStreaming();
     // Passes a quality message to the pin upstream.
@@ -173,7 +162,6 @@ public:
 
 protected:
     IMemAllocator* m_pAllocator = nullptr;
-    BOOL m_bReadOnly = FALSE;
     BOOL m_bFlushing = FALSE;
     AM_SAMPLE2_PROPERTIES m_SampleProps{};
 };

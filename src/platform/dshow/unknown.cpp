@@ -8,8 +8,6 @@ CBaseObject::~CBaseObject() { --m_cObjects; }
 
 CUnknown::CUnknown(LPCTSTR name, LPUNKNOWN outer) : CBaseObject(name), m_pUnknown(outer ? outer : &m_OwnUnknown) {}
 
-CUnknown::CUnknown(LPCTSTR name, LPUNKNOWN outer, HRESULT*) : CUnknown(name, outer) {}
-
 STDMETHODIMP CUnknown::NonDelegatingQueryInterface(REFIID iid, void** object) {
     if (!object) return E_POINTER;
     // The non-delegating IUnknown: what an outer object holds of an aggregated one.

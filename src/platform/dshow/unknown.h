@@ -32,7 +32,6 @@ private:
 class CUnknown : public INonDelegatingUnknown, public CBaseObject {
 public:
     CUnknown(LPCTSTR name, LPUNKNOWN outer);
-    CUnknown(LPCTSTR name, LPUNKNOWN outer, HRESULT* result);
 
     // The object that answers IUnknown: the outer object when aggregated, else this one.
     LPUNKNOWN GetOwner() const { return m_pUnknown; }

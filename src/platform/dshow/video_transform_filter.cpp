@@ -76,9 +76,3 @@ HRESULT CVideoTransformFilter::Receive(IMediaSample* sample) {
     }
     return CTransformFilter::Receive(sample);
 }
-
-HRESULT CVideoTransformFilter::AbortPlayback(HRESULT result) {
-    NotifyEvent(EC_ERRORABORT, result, 0);
-    if (m_pOutput) m_pOutput->DeliverEndOfStream();
-    return result;
-}

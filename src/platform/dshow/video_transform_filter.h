@@ -19,8 +19,6 @@ public:
     HRESULT StartStreaming() override;
     HRESULT AlterQuality(Quality q) override;
     virtual BOOL ShouldSkipFrame(IMediaSample* input);
-    // Ends the stream after a failure: an error event for the graph and end of stream downstream.
-    virtual HRESULT AbortPlayback(HRESULT result);
 
 protected:
     // How late the renderer's last picture was, in 100 ns units; written on the renderer's thread.

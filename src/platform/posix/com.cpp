@@ -69,10 +69,6 @@ std::wstring stringFromGuid(REFGUID guid) {
 
 }  // namespace qumo::posix
 
-STDAPI CoInitialize(LPVOID) { return S_OK; }
-STDAPI CoInitializeEx(LPVOID, DWORD) { return S_OK; }
-STDAPI_(void) CoUninitialize() {}
-
 STDAPI CoGetClassObject(REFCLSID classId, DWORD context, LPVOID, REFIID iid, LPVOID* object) {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -131,7 +127,6 @@ STDAPI_(void) CoFreeUnusedLibraries() {
 }
 
 STDAPI_(LPVOID) CoTaskMemAlloc(SIZE_T size) { return std::malloc(size ? size : 1); }
-STDAPI_(LPVOID) CoTaskMemRealloc(LPVOID block, SIZE_T size) { return std::realloc(block, size ? size : 1); }
 STDAPI_(void) CoTaskMemFree(LPVOID block) { std::free(block); }
 
 STDAPI_(int) StringFromGUID2(REFGUID guid, LPOLESTR text, int size) {

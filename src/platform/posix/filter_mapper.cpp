@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/com_object.h"
+#include "platform/com_object.h"
 #include "platform/posix/runtime.h"
 #include "platform/posix/system_classes.h"
 #include "platform/posix/win_registry.h"

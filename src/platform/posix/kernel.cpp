@@ -4,18 +4,12 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <strings.h>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cwchar>
 #include <mutex>
-#include <string>
 #include <thread>
 
-#include "platform/posix/text.h"
 #include "platform/posix/win_kernel.h"
 
 void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section) {
@@ -54,9 +48,6 @@ thread_local DWORD lastError = 0;
 
 HANDLE WINAPI CreateEventA(void*, BOOL manualReset, BOOL initialState, LPCSTR) {
     return new (std::nothrow) Event{{}, {}, manualReset != 0, initialState != 0};
-}
-HANDLE WINAPI CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR) {
-    return CreateEventA(nullptr, manualReset, initialState, nullptr);
 }
 BOOL WINAPI SetEvent(HANDLE handle) {
     if (!handle) return FALSE;
@@ -124,16 +115,11 @@ void WINAPI Sleep(DWORD milliseconds) {
     while (nanosleep(&interval, &interval) != 0) {
     }
 }
-DWORD WINAPI GetTickCount() { return timeGetTime(); }
 DWORD WINAPI GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
 DWORD WINAPI GetLastError() { return lastError; }
 void WINAPI SetLastError(DWORD error) { lastError = error; }
 
 LONG WINAPI InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
-LONG WINAPI InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
-LONG WINAPI InterlockedExchange(LONG volatile* target, LONG value) {
-    return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
-}
 
 DWORD WINAPI timeGetTime() {
     timespec now{};
@@ -211,61 +197,13 @@ BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* time) {
     return TRUE;
 }
 
-void WINAPI GetSystemTime(SYSTEMTIME* time) {
-    if (!time) return;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const ULONGLONG ticks = static_cast<ULONGLONG>(daysFromCivil(1970, 1, 1)) * kTicksPerDay +
-                            static_cast<ULONGLONG>(now.tv_sec) * 10000000 + static_cast<ULONGLONG>(now.tv_nsec) / 100;
-    FILETIME fileTime{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    FileTimeToSystemTime(&fileTime, time);
-}
-
 BOOL WINAPI GetVersionExA(OSVERSIONINFOA* info) {
     if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOA)) return FALSE;
     *info = {sizeof(OSVERSIONINFOA), 5, 1, 2600, VER_PLATFORM_WIN32_NT, {}};
     return TRUE;
 }
 
-int WINAPI MultiByteToWideChar(UINT, DWORD, LPCSTR text, int bytes, LPWSTR wide, int size) {
-    if (!text || size < 0) return 0;
-    const std::string source = bytes < 0 ? std::string(text) + '\0' : std::string(text, static_cast<size_t>(bytes));
-    const std::wstring converted = qumo::posix::wideFromUtf8(source);
-    if (size == 0) return static_cast<int>(converted.size());
-    if (!wide || static_cast<int>(converted.size()) > size) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::copy(converted.begin(), converted.end(), wide);
-    return static_cast<int>(converted.size());
-}
-
-int WINAPI WideCharToMultiByte(UINT, DWORD, LPCWSTR wide, int chars, LPSTR text, int size, LPCSTR, BOOL* usedDefault) {
-    if (!wide || size < 0) return 0;
-    if (usedDefault) *usedDefault = FALSE;
-    const std::wstring source = chars < 0 ? std::wstring(wide) + L'\0' : std::wstring(wide, static_cast<size_t>(chars));
-    const std::string converted = qumo::posix::utf8FromWide(source);
-    if (size == 0) return static_cast<int>(converted.size());
-    if (!text || static_cast<int>(converted.size()) > size) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::copy(converted.begin(), converted.end(), text);
-    return static_cast<int>(converted.size());
-}
-
-int WINAPI lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
-int WINAPI lstrlenW(LPCWSTR text) { return text ? static_cast<int>(std::wcslen(text)) : 0; }
-int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) { return strcasecmp(a ? a : "", b ? b : ""); }
-int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b) { return qumo::posix::compareIgnoringCase(a ? a : L"", b ? b : L""); }
 LPWSTR WINAPI lstrcpynW(LPWSTR target, LPCWSTR source, int size) {
-    if (!target || size <= 0) return target;
-    int i = 0;
-    for (; source && i < size - 1 && source[i]; ++i) target[i] = source[i];
-    target[i] = 0;
-    return target;
-}
-LPSTR WINAPI lstrcpynA(LPSTR target, LPCSTR source, int size) {
     if (!target || size <= 0) return target;
     int i = 0;
     for (; source && i < size - 1 && source[i]; ++i) target[i] = source[i];

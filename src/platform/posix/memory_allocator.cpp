@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/posix/com_object.h"
+#include "platform/com_object.h"
 #include "platform/posix/system_classes.h"
 
 #define VFW_S_NO_STOP_TIME ((HRESULT)0x00040270L)

@@ -82,9 +82,6 @@ HMODULE load(const std::string& path) {
 }  // namespace
 
 HMODULE WINAPI LoadLibraryA(LPCSTR fileName) { return load(fileName ? fileName : ""); }
-HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) {
-    return load(fileName ? qumo::posix::utf8FromWide(fileName) : std::string());
-}
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE, DWORD flags) {
     if (!fileName) return load("");
@@ -95,10 +92,6 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE, DWORD flags) {
         path = std::string(directory) + "/" + path;
     }
     return load(path);
-}
-HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
-    const std::string name = fileName ? qumo::posix::utf8FromWide(fileName) : std::string();
-    return LoadLibraryExA(fileName ? name.c_str() : nullptr, reserved, flags);
 }
 
 BOOL WINAPI FreeLibrary(HMODULE handle) {
@@ -172,8 +165,6 @@ UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
     std::memcpy(buffer, directory.c_str(), directory.size() + 1);
     return static_cast<UINT>(directory.size());
 }
-
-BOOL WINAPI DisableThreadLibraryCalls(HMODULE) { return TRUE; }
 
 namespace qumo::posix {
 

@@ -260,12 +260,6 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR keyClass,
                                PHKEY result, LPDWORD disposition) {
     return createKey(key, wide(subKey), wide(keyClass), access, result, disposition);
 }
-LSTATUS WINAPI RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
-    return createKey(key, wide(subKey), L"", KEY_ALL_ACCESS, result, nullptr);
-}
-LSTATUS WINAPI RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result) {
-    return createKey(key, wide(subKey), L"", KEY_ALL_ACCESS, result, nullptr);
-}
 LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
     return openKey(key, wide(subKey), access, result);
 }

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/runtime.h"
@@ -54,7 +56,6 @@ Window* find(HWND handle) {
 HWND handleOf(Window* window) { return reinterpret_cast<HWND>(window); }
 
 std::wstring wide(LPCSTR text) { return text ? qumo::posix::wideFromUtf8(text) : std::wstring(); }
-std::string narrow(LPCWSTR text) { return text ? qumo::posix::utf8FromWide(text) : std::string(); }
 
 HWND createDialog(HWND parent, DLGPROC procedure, LPARAM initParam) {
     auto* window = new Window;
@@ -78,25 +79,18 @@ int copyText(const std::basic_string<Char>& text, Char* buffer, int size) {
 }
 
 // The window's own handling of the text messages; other messages go to its dialog procedure.
-LRESULT send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, bool wideText) {
+LRESULT send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     DLGPROC procedure = nullptr;
     {
         std::lock_guard lock(desktop().mutex);
         Window* window = find(handle);
         if (!window) return 0;
         switch (message) {
-            case WM_SETTEXT:
-                window->text =
-                    wideText ? std::wstring(reinterpret_cast<LPCWSTR>(lParam) ? reinterpret_cast<LPCWSTR>(lParam) : L"")
-                             : wide(reinterpret_cast<LPCSTR>(lParam));
-                break;
+            case WM_SETTEXT: window->text = wide(reinterpret_cast<LPCSTR>(lParam)); break;
             case WM_GETTEXT:
-                if (wideText) return copyText(window->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
                 return copyText(qumo::posix::utf8FromWide(window->text), reinterpret_cast<LPSTR>(lParam),
                                 static_cast<int>(wParam));
-            case WM_GETTEXTLENGTH:
-                return static_cast<LRESULT>(wideText ? window->text.size()
-                                                     : qumo::posix::utf8FromWide(window->text).size());
+            case WM_GETTEXTLENGTH: return static_cast<LRESULT>(qumo::posix::utf8FromWide(window->text).size());
             default: break;
         }
         procedure = window->procedure;
@@ -155,19 +149,7 @@ BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL) {
     window->rect = {x, y, x + width, y + height};
     return TRUE;
 }
-BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
-    std::lock_guard lock(desktop().mutex);
-    Window* window = find(handle);
-    if (!window || !rect) return FALSE;
-    *rect = {0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
-    return TRUE;
-}
 BOOL WINAPI InvalidateRect(HWND handle, const RECT*, BOOL) { return IsWindow(handle); }
-HWND WINAPI GetParent(HWND handle) {
-    std::lock_guard lock(desktop().mutex);
-    Window* window = find(handle);
-    return window ? window->parent : nullptr;
-}
 
 HWND WINAPI GetDlgItem(HWND dialog, int id) {
     std::lock_guard lock(desktop().mutex);
@@ -189,34 +171,18 @@ int WINAPI GetDlgCtrlID(HWND handle) {
 }
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
-    return send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), false) != 0;
-}
-BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text) {
-    return send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), true) != 0;
+    return send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
 }
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int size) {
-    return static_cast<int>(send(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text), false));
-}
-int WINAPI GetWindowTextW(HWND window, LPWSTR text, int size) {
-    return static_cast<int>(send(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text), true));
+    return static_cast<int>(send(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text) { return SetWindowTextA(GetDlgItem(dialog, id), text); }
-BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) { return SetWindowTextW(GetDlgItem(dialog, id), text); }
 UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size) {
     return static_cast<UINT>(GetWindowTextA(GetDlgItem(dialog, id), text, size));
 }
-UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int size) {
-    return static_cast<UINT>(GetWindowTextW(GetDlgItem(dialog, id), text, size));
-}
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return send(window, message, wParam, lParam, false);
-}
-LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return send(window, message, wParam, lParam, true);
-}
-LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-    return SendMessageA(GetDlgItem(dialog, id), message, wParam, lParam);
+    return send(window, message, wParam, lParam);
 }
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND handle, int index) {
@@ -301,27 +267,22 @@ DeviceContext* findContext(HDC dc) {
     return desktop().contexts.contains(context) ? context : nullptr;
 }
 
+// Gives a device context's setting its new value and answers the old one, or `failure` for no such context.
+template <class T>
+T exchangeSetting(HDC dc, T DeviceContext::*setting, std::type_identity_t<T> value, std::type_identity_t<T> failure) {
+    std::lock_guard lock(desktop().mutex);
+    DeviceContext* context = findContext(dc);
+    if (!context) return failure;
+    return std::exchange(context->*setting, value);
+}
+
 }  // namespace
 
 UINT WINAPI SetTextAlign(HDC dc, UINT align) {
-    std::lock_guard lock(desktop().mutex);
-    DeviceContext* context = findContext(dc);
-    if (!context) return 0xFFFFFFFFu;  // GDI_ERROR
-    const UINT previous = context->align;
-    context->align = align;
-    return previous;
+    return exchangeSetting(dc, &DeviceContext::align, align, 0xFFFFFFFFu);  // GDI_ERROR
 }
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) {
-    std::lock_guard lock(desktop().mutex);
-    DeviceContext* context = findContext(dc);
-    if (!context) return 0xFFFFFFFFu;  // CLR_INVALID
-    const COLORREF previous = context->color;
-    context->color = color;
-    return previous;
-}
-int WINAPI SetBkMode(HDC dc, int) {
-    std::lock_guard lock(desktop().mutex);
-    return findContext(dc) ? 1 : 0;
+    return exchangeSetting(dc, &DeviceContext::color, color, 0xFFFFFFFFu);  // CLR_INVALID
 }
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     std::lock_guard lock(desktop().mutex);
@@ -330,11 +291,6 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     desktop().drawnTexts.push_back(
         {dc, x, y, std::string(text, static_cast<size_t>(length)), context->align, context->color});
     return TRUE;
-}
-BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length) {
-    if (!text || length < 0) return FALSE;
-    const std::string converted = narrow(std::wstring(text, static_cast<size_t>(length)).c_str());
-    return TextOutA(dc, x, y, converted.c_str(), static_cast<int>(converted.size()));
 }
 
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
@@ -345,12 +301,6 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters
     desktop().shellRequests.push_back(
         {verb ? verb : "", file, parameters ? parameters : "", directory ? directory : "", show});
     return reinterpret_cast<HINSTANCE>(kStarted);
-}
-HINSTANCE WINAPI ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
-                               INT show) {
-    const std::string v = narrow(verb), f = narrow(file), p = narrow(parameters), d = narrow(directory);
-    return ShellExecuteA(owner, verb ? v.c_str() : nullptr, file ? f.c_str() : nullptr,
-                         parameters ? p.c_str() : nullptr, directory ? d.c_str() : nullptr, show);
 }
 
 namespace qumo::posix {

@@ -81,14 +81,10 @@ struct QUMO_WINAPI_EXPORT IPropertyPage : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG* message) = 0;
 };
 
-STDAPI CoInitialize(LPVOID reserved);
-STDAPI CoInitializeEx(LPVOID reserved, DWORD flags);
-STDAPI_(void) CoUninitialize();
 STDAPI CoCreateInstance(REFCLSID classId, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
 STDAPI CoGetClassObject(REFCLSID classId, DWORD context, LPVOID reserved, REFIID iid, LPVOID* object);
 STDAPI_(void) CoFreeUnusedLibraries();
 STDAPI_(LPVOID) CoTaskMemAlloc(SIZE_T size);
-STDAPI_(LPVOID) CoTaskMemRealloc(LPVOID block, SIZE_T size);
 STDAPI_(void) CoTaskMemFree(LPVOID block);
 // Writes "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" and its terminator; the result counts both, 0 when `size` is short.
 STDAPI_(int) StringFromGUID2(REFGUID guid, LPOLESTR text, int size);

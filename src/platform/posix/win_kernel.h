@@ -22,7 +22,6 @@ WINBASEAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
 #define WAIT_TIMEOUT 0x00000102u
 #define WAIT_FAILED 0xFFFFFFFFu
 WINBASEAPI HANDLE WINAPI CreateEventA(void* attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
-WINBASEAPI HANDLE WINAPI CreateEventW(void* attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
 WINBASEAPI BOOL WINAPI SetEvent(HANDLE event);
 WINBASEAPI BOOL WINAPI ResetEvent(HANDLE event);
 WINBASEAPI DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
@@ -30,13 +29,10 @@ WINBASEAPI DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handle
 WINBASEAPI BOOL WINAPI CloseHandle(HANDLE handle);
 
 WINBASEAPI void WINAPI Sleep(DWORD milliseconds);
-WINBASEAPI DWORD WINAPI GetTickCount();
 WINBASEAPI DWORD WINAPI GetCurrentThreadId();
 WINBASEAPI DWORD WINAPI GetLastError();
 WINBASEAPI void WINAPI SetLastError(DWORD error);
 WINBASEAPI LONG WINAPI InterlockedIncrement(LONG volatile* value);
-WINBASEAPI LONG WINAPI InterlockedDecrement(LONG volatile* value);
-WINBASEAPI LONG WINAPI InterlockedExchange(LONG volatile* target, LONG value);
 
 // Multimedia timer.
 #define TIMERR_NOERROR 0
@@ -51,7 +47,6 @@ WINBASEAPI UINT WINAPI timeEndPeriod(UINT period);
 WINBASEAPI UINT WINAPI timeGetDevCaps(TIMECAPS* caps, UINT size);
 
 // Time of day. A FILETIME counts 100 ns from 1 January 1601.
-WINBASEAPI void WINAPI GetSystemTime(SYSTEMTIME* time);
 WINBASEAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* fileTime);
 WINBASEAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* time);
 
@@ -79,25 +74,12 @@ WINBASEAPI BOOL WINAPI GetVersionExA(OSVERSIONINFOA* info);
 #define DLL_THREAD_DETACH 3
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 WINBASEAPI HMODULE WINAPI LoadLibraryA(LPCSTR fileName);
-WINBASEAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
 WINBASEAPI HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags);
-WINBASEAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags);
 WINBASEAPI BOOL WINAPI FreeLibrary(HMODULE module);
 WINBASEAPI FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 WINBASEAPI DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size);
 WINBASEAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR name, DWORD size);
 WINBASEAPI UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
-WINBASEAPI BOOL WINAPI DisableThreadLibraryCalls(HMODULE module);
 
-// Text. Multibyte text is UTF-8.
-#define CP_ACP 0
-#define CP_UTF8 65001
-WINBASEAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR wide, int size);
-WINBASEAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int chars, LPSTR text, int size,
-                                          LPCSTR defaultChar, BOOL* usedDefault);
-WINBASEAPI int WINAPI lstrlenA(LPCSTR text);
-WINBASEAPI int WINAPI lstrlenW(LPCWSTR text);
-WINBASEAPI int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b);
-WINBASEAPI int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b);
+// Text.
 WINBASEAPI LPWSTR WINAPI lstrcpynW(LPWSTR target, LPCWSTR source, int size);
-WINBASEAPI LPSTR WINAPI lstrcpynA(LPSTR target, LPCSTR source, int size);

@@ -83,20 +83,13 @@ WINBASEAPI BOOL WINAPI DestroyWindow(HWND window);
 WINBASEAPI BOOL WINAPI IsWindow(HWND window);
 WINBASEAPI BOOL WINAPI ShowWindow(HWND window, int command);
 WINBASEAPI BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-WINBASEAPI HWND WINAPI GetParent(HWND window);
 WINBASEAPI HWND WINAPI GetDlgItem(HWND dialog, int id);
 WINBASEAPI int WINAPI GetDlgCtrlID(HWND window);
 WINBASEAPI BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
-WINBASEAPI BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 WINBASEAPI UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
-WINBASEAPI UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int size);
 WINBASEAPI BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
-WINBASEAPI BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text);
 WINBASEAPI int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
-WINBASEAPI int WINAPI GetWindowTextW(HWND window, LPWSTR text, int size);
 WINBASEAPI LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-WINBASEAPI LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-WINBASEAPI LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 WINBASEAPI LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index);
 WINBASEAPI LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 WINBASEAPI LONG_PTR WINAPI GetWindowLongPtrW(HWND window, int index);
@@ -104,7 +97,6 @@ WINBASEAPI LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR va
 WINBASEAPI DWORD WINAPI SetClassLongA(HWND window, int index, LONG value);
 WINBASEAPI ULONG_PTR WINAPI SetClassLongPtrA(HWND window, int index, LONG_PTR value);
 WINBASEAPI ULONG_PTR WINAPI GetClassLongPtrA(HWND window, int index);
-WINBASEAPI BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 WINBASEAPI BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 WINBASEAPI int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 WINBASEAPI int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size);
@@ -118,12 +110,8 @@ WINBASEAPI HDC WINAPI GetDC(HWND window);
 WINBASEAPI int WINAPI ReleaseDC(HWND window, HDC dc);
 WINBASEAPI UINT WINAPI SetTextAlign(HDC dc, UINT align);
 WINBASEAPI COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
-WINBASEAPI int WINAPI SetBkMode(HDC dc, int mode);
 WINBASEAPI BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
-WINBASEAPI BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
 
 // The shell. A result above 32 is success.
 WINBASEAPI HINSTANCE WINAPI ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                                          INT show);
-WINBASEAPI HINSTANCE WINAPI ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                                           INT show);

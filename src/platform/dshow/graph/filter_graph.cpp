@@ -67,11 +67,6 @@ HRESULT FilterGraph::stop() {
     return changeState([](IBaseFilter* filter) { return filter->Stop(); });
 }
 
-std::vector<GraphEvent> FilterGraph::events() {
-    std::lock_guard lock(eventsMutex_);
-    return events_;
-}
-
 int FilterGraph::count(long code) {
     std::lock_guard lock(eventsMutex_);
     return static_cast<int>(

@@ -30,7 +30,6 @@ public:
     HRESULT pause();
     HRESULT run(REFERENCE_TIME start = 0);
     HRESULT stop();
-    std::vector<GraphEvent> events();
     int count(long code);
 
     // IUnknown, IFilterGraph, IMediaEventSink

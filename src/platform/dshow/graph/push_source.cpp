@@ -33,11 +33,7 @@ public:
         if (FAILED(hr)) return hr;
         return actual.cbBuffer < source_->bufferSize_ ? E_FAIL : S_OK;
     }
-    STDMETHODIMP Notify(IBaseFilter*, Quality q) override {
-        std::lock_guard lock(source_->qualityMutex_);
-        source_->quality_.push_back(q);
-        return S_OK;
-    }
+    STDMETHODIMP Notify(IBaseFilter*, Quality) override { return S_OK; }
 
 private:
     PushSource* source_;
@@ -91,24 +87,11 @@ HRESULT PushSource::push(const Chunk& chunk) {
     return hr;
 }
 
-HRESULT PushSource::pushAll(const std::vector<Chunk>& chunks) {
-    for (const Chunk& chunk : chunks) {
-        const HRESULT hr = push(chunk);
-        if (hr != S_OK) return hr;
-    }
-    return S_OK;
-}
-
 HRESULT PushSource::endOfStream() { return pin_->DeliverEndOfStream(); }
 HRESULT PushSource::beginFlush() { return pin_->DeliverBeginFlush(); }
 HRESULT PushSource::endFlush() { return pin_->DeliverEndFlush(); }
 HRESULT PushSource::newSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
     return pin_->DeliverNewSegment(start, stop, rate);
-}
-
-std::vector<Quality> PushSource::qualityMessages() {
-    std::lock_guard lock(qualityMutex_);
-    return quality_;
 }
 
 }  // namespace qumo::dshow

@@ -1,10 +1,9 @@
 // A source filter that pushes chunks of one media type on the caller's thread: each chunk becomes one sample with
 // its times and flags, and a chunk may carry a new media type, as an upstream type change does. Flushes, new
-// segments and the end of the stream are sent on request. Quality messages that reach it are kept.
+// segments and the end of the stream are sent on request. Quality messages that reach it are accepted and dropped.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "platform/dshow/base_filter.h"
@@ -34,13 +33,10 @@ public:
 
     // Delivers one sample and gives the downstream pin's answer. A chunk larger than the buffers is E_INVALIDARG.
     HRESULT push(const Chunk& chunk);
-    // Pushes until the first answer that is not S_OK, and gives it.
-    HRESULT pushAll(const std::vector<Chunk>& chunks);
     HRESULT endOfStream();
     HRESULT beginFlush();
     HRESULT endFlush();
     HRESULT newSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate = 1.0);
-    std::vector<Quality> qualityMessages();
 
 private:
     class OutputPin;
@@ -51,8 +47,6 @@ private:
     CMediaType type_;
     long bufferSize_;
     OutputPin* pin_ = nullptr;
-    std::mutex qualityMutex_;
-    std::vector<Quality> quality_;
 };
 
 }  // namespace qumo::dshow

@@ -1,37 +1,19 @@
 #include "platform/dshow/graph/sample_sink.h"
 
 #include <algorithm>
-#include <atomic>
 #include <new>
 
+#include "platform/com_object.h"
 #include "platform/dshow/pins.h"
 
 namespace qumo::dshow {
 
 // Hands out the buffers of a memory allocator, with the sink's pending type on the next one.
-class SampleSink::Allocator final : public IMemAllocator {
+class SampleSink::Allocator final : public ComObject<IMemAllocator, IID_IMemAllocator> {
 public:
     Allocator(SampleSink* sink, IMemAllocator* inner) : sink_(sink), inner_(inner) {}
-    ~Allocator() { inner_->Release(); }
-    Allocator(const Allocator&) = delete;
-    Allocator& operator=(const Allocator&) = delete;
+    ~Allocator() override { inner_->Release(); }
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMemAllocator)) {
-            *object = static_cast<IMemAllocator*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) override {
         return inner_->SetProperties(request, actual);
     }
@@ -54,7 +36,6 @@ public:
 private:
     SampleSink* sink_;
     IMemAllocator* inner_;
-    std::atomic<ULONG> refs_{0};
 };
 
 class SampleSink::InputPin final : public CBaseInputPin {
@@ -76,14 +57,10 @@ public:
         IMemAllocator* inner = nullptr;
         const HRESULT hr = CreateMemoryAllocator(&inner);
         if (FAILED(hr)) return hr;
-        auto* wrapper = new (std::nothrow) Allocator(sink_, inner);
-        if (!wrapper) {
-            inner->Release();
-            return E_OUTOFMEMORY;
-        }
-        wrapper->AddRef();
-        *allocator = wrapper;
-        return S_OK;
+        *allocator = newReferenced<Allocator>(sink_, inner);
+        if (*allocator) return S_OK;
+        inner->Release();
+        return E_OUTOFMEMORY;
     }
     STDMETHODIMP Receive(IMediaSample* sample) override {
         const HRESULT hr = CBaseInputPin::Receive(sample);
@@ -200,13 +177,6 @@ std::vector<Segment> SampleSink::segments() {
 CMediaType SampleSink::connectionType() {
     CAutoLock lock(&lock_);
     return pin_->CurrentMediaType();
-}
-
-void SampleSink::clear() {
-    std::lock_guard lock(recordsMutex_);
-    samples_.clear();
-    endOfStreams_ = beginFlushes_ = endFlushes_ = 0;
-    segments_.clear();
 }
 
 HRESULT SampleSink::sendQuality(REFERENCE_TIME late, REFERENCE_TIME timestamp) {

@@ -54,7 +54,6 @@ public:
     std::vector<Segment> segments();
     // The type of the connection, as changed by the samples received.
     CMediaType connectionType();
-    void clear();
 
     // Tells the filter upstream how late the last picture was, as a renderer does.
     HRESULT sendQuality(REFERENCE_TIME late, REFERENCE_TIME timestamp = 0);
