@@ -30,7 +30,10 @@ constexpr REFERENCE_TIME kFrame = 400'000;
 constexpr int kMostRequests = 5'000;
 // Eight macroblock rows, so that each of four bands has rows of its own to filter.
 constexpr int kWidth = 48, kHeight = 128, kPictures = 3;
+// Deblocking and deringing, in bands; and none, where the decoder leaves the macroblocks that are not coded to the
+// picture already in the output buffer.
 constexpr int kBandedLevel = 6;
+constexpr int kPlainLevel = 0;
 
 struct Input {
     std::string name;
@@ -69,14 +72,14 @@ std::vector<std::string> picturesSince(dshow::SampleSink& sink, size_t first) {
     return pictures;
 }
 
-Playback play(const test::Clip& clip, Resource resource, int failingRequest) {
+Playback play(const test::Clip& clip, int level, Resource resource, int failingRequest) {
     Playback playback;
     HRESULT result = S_OK;
     auto* filter = new CDecoderFilter(nullptr, &result);
     filter->NonDelegatingAddRef();
     IDecoderSettings* settings = nullptr;
     EXPECT_EQ(filter->NonDelegatingQueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
-    EXPECT_EQ(settings->SetPostprocessing(kBandedLevel), S_OK);
+    EXPECT_EQ(settings->SetPostprocessing(level), S_OK);
     const CMediaType input = host::videoInputType(clip.fourCC, clip.width, clip.height, kFrame);
     dshow::PushSource* source = dshow::PushSource::create(input, 1 << 16);
     dshow::SampleSink* sink = dshow::SampleSink::create(dshow::SampleSink::videoSubtypes({MEDIASUBTYPE_YUY2}));
@@ -120,9 +123,9 @@ protected:
 };
 
 // Returns how many requests there were.
-int checkEachFailure(Resource resource, const test::Clip& clip) {
+int checkEachFailure(Resource resource, const test::Clip& clip, int level) {
     const LONG objectsBefore = CBaseObject::ObjectsActive();
-    const Playback clean = play(clip, resource, 0);
+    const Playback clean = play(clip, level, resource, 0);
     EXPECT_EQ(clean.firstResults, std::vector<HRESULT>(clip.chunks.size(), S_OK));
     EXPECT_EQ(clean.firstPictures.size(), clip.chunks.size());
     const int liveBefore = liveBlockCount();
@@ -131,7 +134,7 @@ int checkEachFailure(Resource resource, const test::Clip& clip) {
     int request = 1;
     for (; request < kMostRequests; ++request) {
         SCOPED_TRACE(testing::Message() << "request " << request);
-        const Playback failed = play(clip, resource, request);
+        const Playback failed = play(clip, level, resource, request);
         EXPECT_EQ(failed.referencesLeft, 0u);
         EXPECT_EQ(liveBlockCount(), liveBefore);
         // What the module's DllCanUnloadNow consults.
@@ -159,10 +162,14 @@ int checkEachFailure(Resource resource, const test::Clip& clip) {
 }
 
 TEST_P(FilterInjectedFailure, EachRequestFailsInTurnWhileAGraphStreams) {
+    std::vector<int> levels = {kBandedLevel};
+    if (GetParam() == Resource::Allocation) levels.push_back(kPlainLevel);
     for (const Input& input : inputs()) {
-        SCOPED_TRACE(input.name);
-        const int requests = checkEachFailure(GetParam(), input.clip);
-        RecordProperty(input.name, std::to_string(requests));
+        for (int level : levels) {
+            const std::string name = input.name + " at level " + std::to_string(level);
+            SCOPED_TRACE(name);
+            RecordProperty(name, std::to_string(checkEachFailure(GetParam(), input.clip, level)));
+        }
     }
 }
 
