@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,13 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr REFERENCE_TIME kFrame = 400'000;
 constexpr int kMostRequests = 5'000;
-// Eight macroblock rows, so that each of four bands has rows of its own to filter.
-constexpr int kWidth = 48, kHeight = 128, kPictures = 3;
-// Deblocking and deringing, in bands; and none, where the decoder leaves the macroblocks that are not coded to the
-// picture already in the output buffer.
+// Sixteen macroblock rows: four bands, each with rows of its own beside the seam that the band below redoes, and
+// with the seams filtered in the bands as soon as the band above is done.
+constexpr int kWidth = 48, kHeight = 256, kPictures = 3;
+// Postprocessing levels: deblocking and deringing, filtered in bands; and none, where the decoder leaves the
+// macroblocks that are not coded to the picture already in the output buffer.
 constexpr int kBandedLevel = 6;
-constexpr int kPlainLevel = 0;
+constexpr int kLevels[] = {kBandedLevel, 0};
 
 struct Input {
     std::string name;
@@ -162,8 +164,9 @@ int checkEachFailure(Resource resource, const test::Clip& clip, int level) {
 }
 
 TEST_P(FilterInjectedFailure, EachRequestFailsInTurnWhileAGraphStreams) {
-    std::vector<int> levels = {kBandedLevel};
-    if (GetParam() == Resource::Allocation) levels.push_back(kPlainLevel);
+    // Threads start for the bands alone.
+    const std::span<const int> levels =
+        GetParam() == Resource::ThreadStart ? std::span(kLevels, 1) : std::span(kLevels);
     for (const Input& input : inputs()) {
         for (int level : levels) {
             const std::string name = input.name + " at level " + std::to_string(level);
