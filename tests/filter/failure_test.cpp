@@ -25,8 +25,6 @@
 namespace qumo::filter {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 constexpr REFERENCE_TIME kFrame = 400'000;
 constexpr int kMostRequests = 5'000;
 // Sixteen macroblock rows: four bands, each with rows of its own beside the seam that the band below redoes, and
