@@ -22,6 +22,7 @@ constexpr int kMostRequests = 20'000;
 struct Playback {
     DecoderResult initResult = RESULT_OK;
     std::vector<DecoderResult> firstResults;
+    std::vector<std::string> firstPictures;
     bool failedBeforeSeek = false;
     std::vector<std::string> secondPictures;
 };
@@ -37,7 +38,10 @@ Playback play(const Sample& sample, std::pair<uint32_t, int> format, Resource re
     if (decoder.handle() == nullptr) return playback;
 
     if (sample.hasOptions) playback.firstResults.push_back(decoder.set(OPTION_POSTPROC_LEVEL, kPostprocLevel));
-    for (const Bytes& chunk : sample.clip.chunks) playback.firstResults.push_back(decoder.decode(chunk));
+    for (const Bytes& chunk : sample.clip.chunks) {
+        playback.firstResults.push_back(decoder.decode(chunk));
+        playback.firstPictures.push_back(md5(decoder.picture));
+    }
     playback.failedBeforeSeek = failingRequest > 0 && !isFailurePending(resource);
     if (sample.hasOptions) {
         EXPECT_EQ(decoder.call(OP_FLUSH), RESULT_OK);
@@ -83,6 +87,7 @@ void checkEachFailure(Resource resource, const Sample& sample, std::pair<uint32_
         if (resource == Resource::ThreadStart) {
             // The calling thread takes over the bands of a thread that did not start.
             EXPECT_THAT(failed.firstResults, ::testing::Each(RESULT_OK));
+            EXPECT_EQ(failed.firstPictures, clean.firstPictures);
             EXPECT_EQ(failed.secondPictures, clean.secondPictures);
             continue;
         }
