@@ -580,6 +580,28 @@ public:
         info.vectors = vectors_;
     }
 
+    // Direct mode with a zero delta: the co-located vectors scaled by the distances. It is usable where none of
+    // them points past the border.
+    MacroblockSamples predictDirect(const Picture& past, const Picture& future, const ReferenceInfo& futureInfo,
+                                    int index, int trb, int trd, bool& usable) const {
+        const int mbX = index % columns_;
+        const int mbY = index / columns_;
+        std::array<Vector, 4> forward{};
+        std::array<Vector, 4> backward{};
+        const bool colocatedMoves = !futureInfo.intraVop && futureInfo.kinds[index] == Kind::Inter;
+        usable = true;
+        for (int block = 0; block < 4; ++block) {
+            const Vector col = colocatedMoves ? futureInfo.vectors[index][block] : Vector{};
+            forward[block] = {trb * col.x / trd, trb * col.y / trd};
+            backward[block] = {(trb - trd) * col.x / trd, (trb - trd) * col.y / trd};
+            const int x = 16 * mbX + 8 * (block % 2);
+            const int y = 16 * mbY + 8 * (block / 2);
+            usable = usable && reachable(x, y, 8, forward[block]) && reachable(x, y, 8, backward[block]);
+        }
+        return average(predict(past, mbX, mbY, forward, chromaOfFour(forward), 0),
+                       predict(future, mbX, mbY, backward, chromaOfFour(backward), 0));
+    }
+
     void writeB(BitWriter& bits, const Picture& source, const Picture& past, const Picture& future,
                 const ReferenceInfo& futureInfo, int trb, int trd, Picture& out, EncodedClip& stats) {
         startVop();
@@ -601,26 +623,8 @@ public:
                 continue;
             }
             const MacroblockSamples src = samplesOf(source, mbX, mbY);
-
-            // Direct mode with a zero delta: the co-located vectors scaled by the distances.
-            std::array<Vector, 4> directForward{};
-            std::array<Vector, 4> directBackward{};
-            const bool colocatedMoves = !futureInfo.intraVop && futureInfo.kinds[index] == Kind::Inter;
-            for (int block = 0; block < 4; ++block) {
-                const Vector col = colocatedMoves ? futureInfo.vectors[index][block] : Vector{};
-                directForward[block] = {trb * col.x / trd, trb * col.y / trd};
-                directBackward[block] = {(trb - trd) * col.x / trd, (trb - trd) * col.y / trd};
-            }
             bool directUsable = true;
-            for (int block = 0; block < 4; ++block) {
-                const int x = 16 * mbX + 8 * (block % 2);
-                const int y = 16 * mbY + 8 * (block / 2);
-                directUsable = directUsable && reachable(x, y, 8, directForward[block]) &&
-                               reachable(x, y, 8, directBackward[block]);
-            }
-            const MacroblockSamples direct =
-                average(predict(past, mbX, mbY, directForward, chromaOfFour(directForward), 0),
-                        predict(future, mbX, mbY, directBackward, chromaOfFour(directBackward), 0));
+            const MacroblockSamples direct = predictDirect(past, future, futureInfo, index, trb, trd, directUsable);
 
             const Vector forwardVector = search(src, past, mbX, mbY, 0);
             const Vector backwardVector = search(src, future, mbX, mbY, 0);
@@ -776,10 +780,10 @@ private:
         return {fromAbove ? above : left, fromAbove};
     }
 
-    MacroblockSamples writeIntra(const MacroblockSamples& src, int index, bool intraVop, EncodedClip& stats) {
+    // Transforms and quantises the six blocks of an intra macroblock into levels, keeps what its neighbours will
+    // predict from, and gives back what the decoder will reconstruct.
+    MacroblockSamples quantiseIntra(const MacroblockSamples& src, int index, std::array<Block, 6>& levels) {
         const int q = settings_.quantiser;
-        kinds_[index] = Kind::Intra;
-        std::array<Block, 6> levels{};
         MacroblockSamples out;
         for (int block = 0; block < 6; ++block) {
             Block samples;
@@ -801,9 +805,18 @@ private:
             const Block residue = inverseDct(dequantised);
             for (int i = 0; i < 64; ++i) out.at(block, i % 8, i / 8) = std::clamp(residue[i], 0, 255);
         }
+        return out;
+    }
 
-        // AC prediction takes the first row from the block above, or the first column from the block to the left
-        // (ISO/IEC 14496-2 7.4.3.3); one quantiser for all needs no scaling. It is used where it leaves less to send.
+    struct AcChoice {
+        std::array<Block, 6> sent;
+        std::array<bool, 6> fromAbove;
+        bool predicted;
+    };
+
+    // AC prediction takes the first row from the block above, or the first column from the block to the left
+    // (ISO/IEC 14496-2 7.4.3.3); one quantiser for all needs no scaling. It is used where it leaves less to send.
+    AcChoice chooseAcPrediction(int index, const std::array<Block, 6>& levels) const {
         std::array<Block, 6> predicted = levels;
         std::array<bool, 6> fromAbove{};
         int plainCost = 0;
@@ -820,7 +833,17 @@ private:
             }
         }
         const bool acPred = settings_.acPrediction && !shortHeader() && predictedCost < plainCost;
-        std::array<Block, 6> sent = acPred ? predicted : levels;
+        return {acPred ? predicted : levels, fromAbove, acPred};
+    }
+
+    MacroblockSamples writeIntra(const MacroblockSamples& src, int index, bool intraVop, EncodedClip& stats) {
+        kinds_[index] = Kind::Intra;
+        std::array<Block, 6> levels{};
+        const MacroblockSamples out = quantiseIntra(src, index, levels);
+        AcChoice choice = chooseAcPrediction(index, levels);
+        std::array<Block, 6>& sent = choice.sent;
+        const std::array<bool, 6>& fromAbove = choice.fromAbove;
+        const bool acPred = choice.predicted;
         // Past intra_dc_vlc_thr the difference of the DC from its prediction is the first of the levels.
         const bool dcVlc = dcHasItsOwnCode();
         const auto predictedDc = [&](int block) {
