@@ -49,13 +49,19 @@ TEST(EncoderMatching, ModesInsideAndOutsideTheContract) {
                   Values{32, 32, 64, 64, 0, 0}, KERNEL(ssdHpel8x8_r1_generic), Values{32, 32, 0, 0, 0, 0},
                   KERNEL(sadHpel8x8_r0_sse2), Values{32, 32, 64, 64, 64, 64});
 
+    // Mode 2 is the vertical position, mode 4 the full-sample one.
     const auto firstResiduals = [&](auto kernel) {
-        int16_t out[64];
-        kernel(stripes.data(), kStride, kBlack.data(), kStride, out, 2, 1);
-        return Values{out[0], out[8]};
+        Values values;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, {2, 1}}) {
+            int16_t out[128];
+            kernel(stripes.data(), kStride, kBlack.data(), kStride, out, dx, dy);
+            values.insert(values.end(), {out[0], out[8]});
+        }
+        return values;
     };
-    expectResults(firstResiduals, KERNEL(diffHpel8x8b_r0_generic), Values{0, -1}, KERNEL(diffHpel8x8b_r0_sse),
-                  Values{0, -1});
+    const Values residuals = {-1, -1, 0, -1};
+    expectResults(firstResiduals, KERNEL(diffHpel8x8b_r0_generic), residuals, KERNEL(diffHpel8x8b_r0_sse), residuals,
+                  KERNEL(diffHpel8x8_r0_generic), residuals, KERNEL(diffHpel8x8_r0_sse), residuals);
 }
 
 TEST(EncoderStatistics, OnlyTheGradientOfTheWholeBlockCrossesItsMiddle) {
