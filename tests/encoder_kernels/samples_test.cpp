@@ -23,9 +23,14 @@ const auto kBlack = planeOf([](int, int) { return 0; });
 const auto kWhite = planeOf([](int, int) { return 255; });
 
 TEST(EncoderMatching, SumsOfManyRows) {
-    const auto plain = [](auto kernel) -> int { return kernel(kWhite.data(), 0, kBlack.data(), 0, 33); };
-    expectResults(plain, KERNEL(meSad16xH_generic), 134640, KERNEL(meSad16xH_mmx), 65535, KERNEL(meSad16xH_sse), 65535,
-                  KERNEL(meSad16xH_sse2), 3568);
+    // Up to 32 rows, the SSE2 member's sum of each eight columns stays within 16 bits.
+    const auto plain = [](int rows) {
+        return [=](auto kernel) -> int { return kernel(kWhite.data(), 0, kBlack.data(), 0, rows); };
+    };
+    expectResults(plain(17), KERNEL(meSad16xH_generic), 69360, KERNEL(meSad16xH_mmx), 65535, KERNEL(meSad16xH_sse),
+                  65535, KERNEL(meSad16xH_sse2), 69360);
+    expectResults(plain(33), KERNEL(meSad16xH_generic), 134640, KERNEL(meSad16xH_mmx), 65535, KERNEL(meSad16xH_sse),
+                  65535, KERNEL(meSad16xH_sse2), 3568);
     const auto averaged = [](auto kernel) -> int {
         return kernel(kBlack.data(), 0, kWhite.data(), kWhite.data(), 0, 0, 33);
     };
