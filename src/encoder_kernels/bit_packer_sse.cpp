@@ -26,8 +26,8 @@ MmxExt lowBits(uint32_t value, int count) {
     return MmxExt::fromInt(static_cast<int32_t>(value & PackBitsMaskTable.of[count]));
 }
 
-void packBits(const BitRecord* begin, const BitRecord* end, uint8_t* output, uint8_t** position,
-              uint8_t* bitOffset, uint32_t* pendingCount, uint32_t* pendingBits) {
+void packBits(const BitRecord* begin, const BitRecord* end, uint8_t* output, uint8_t** position, uint8_t* bitOffset,
+              uint32_t* pendingCount, uint32_t* pendingBits) {
     prefetchOutput(output, (end - begin) * sizeof(BitRecord));
     MmxExt bits = MmxExt::zero();
     int count = 0;

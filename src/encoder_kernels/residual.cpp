@@ -19,7 +19,8 @@ auto predictionOf(const uint8_t* ref, int stride, int r) {
     };
 }
 
-// The portable members whose rounding is a parameter hand each mode to a worker of its own.
+// The portable two-block residual and combined kernels hand each mode to a worker of its own, which takes the rounding
+// control as an argument; the full-sample workers need none.
 
 template <HalfSampleMode Mode>
 void diffHpel8x8Worker(const uint8_t* ref, int refStride, const uint8_t* cur, int curStride, int16_t* out, int r) {
