@@ -22,6 +22,10 @@ inline constexpr struct LowBitMasks {
     uint32_t of[kMaxCodeBits + 1]{};
 } BitMaskTable;
 
+// The same record and masks, by the names that the SSE packer gives them.
+using BitRecord = PackBitsRecord;
+inline constexpr const LowBitMasks& PackBitsMaskTable = BitMaskTable;
+
 // `position` and `bitOffset` receive the place of the first bit that was not written. The two kernels lay down the
 // same bits, but begin and end differently.
 using PackBits = void (*)(const PackBitsRecord* begin, const PackBitsRecord* end, uint8_t* output, uint8_t** position,

@@ -23,15 +23,15 @@ void storeBigEndian(uint8_t* output, MmxExt bits) {
 }
 
 MmxExt lowBits(uint32_t value, int count) {
-    return MmxExt::fromInt(static_cast<int32_t>(value & BitMaskTable.of[count]));
+    return MmxExt::fromInt(static_cast<int32_t>(value & PackBitsMaskTable.of[count]));
 }
 
-void packBits(const PackBitsRecord* begin, const PackBitsRecord* end, uint8_t* output, uint8_t** position,
-              uint8_t* bitOffset, uint32_t* pendingCount, uint32_t* pendingBits) {
-    prefetchOutput(output, (end - begin) * sizeof(PackBitsRecord));
+void packBits(const BitRecord* begin, const BitRecord* end, uint8_t* output, uint8_t** position, uint8_t* bitOffset,
+              uint32_t* pendingCount, uint32_t* pendingBits) {
+    prefetchOutput(output, (end - begin) * sizeof(BitRecord));
     MmxExt bits = MmxExt::zero();
     int count = 0;
-    for (const PackBitsRecord* record = begin; record != end; ++record) {
+    for (const BitRecord* record = begin; record != end; ++record) {
         const int length = record->count;
         const MmxExt code = lowBits(record->value, length);
         count += length;

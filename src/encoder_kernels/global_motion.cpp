@@ -1,6 +1,7 @@
 #include "encoder_kernels/global_motion.h"
 
 #include "encoder_kernels/global_motion_families.h"
+#include "framework/saturate.h"
 
 namespace qumo::encoder {
 namespace {
@@ -23,7 +24,7 @@ void predictWarped(const GmcParameterBlock* params, const uint8_t* ref, uint8_t*
         const mpeg4::GmcPoint at = warped(*params, x0 + x, y0 + y, isLuma);
         const SampleBlock square{sampleAt(ref, stride, at.x >> kGmcFractionBits, at.y >> kGmcFractionBits), stride};
         const int sum = blend(blend(square(0, 0), square(1, 0), at.x), blend(square(0, 1), square(1, 1), at.x), at.y);
-        dst[y * kBlockSize + x] = static_cast<uint8_t>((sum + kBilinearHalf - roundingControl) >> kBilinearShift);
+        dst[y * kBlockSize + x] = saturateU8((sum + kBilinearHalf - roundingControl) >> kBilinearShift);
     });
 }
 

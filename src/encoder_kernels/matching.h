@@ -19,7 +19,7 @@ extern const Sad sad16x16_mmx, sad16x16_sse, sad8x16_sse, sad8x8_sse, sad8x4_sse
 uint32_t sadBlockWxH(const uint8_t* cur, int curStride, const uint8_t* ref, int refStride, int w, int h);
 
 // The MMX and SSE members stop at 65535. The SSE2 member keeps the sum of each eight columns modulo 65536.
-using SadRows = uint32_t (*)(const uint8_t* cur, int curStride, const uint8_t* ref, int refStride, int h);
+using SadRows = uint32_t (*)(const uint8_t* cur, int curStride, const uint8_t* ref, int refStride, int rows);
 extern const SadRows meSad16xH_generic, meSad16xH_mmx, meSad16xH_sse, meSad16xH_sse2;
 
 // Against the low bytes of 32-bit samples, modulo 65536.

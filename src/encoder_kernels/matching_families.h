@@ -8,8 +8,8 @@ namespace qumo::encoder {
 namespace {
 
 template <class Measure, int Width, class Block = typename Measure::Block>
-uint32_t matchRows(const uint8_t* cur, int curStride, const uint8_t* ref, int refStride, int h) {
-    return measureArea<Measure>(Width, h, Block{cur, curStride}, Block{ref, refStride});
+uint32_t matchRows(const uint8_t* cur, int curStride, const uint8_t* ref, int refStride, int rows) {
+    return measureArea<Measure>(Width, rows, Block{cur, curStride}, Block{ref, refStride});
 }
 
 template <class Measure, int Width, int Height, class Block = typename Measure::Block>

@@ -16,7 +16,7 @@ Vec divideByStep(Vec numerators, int q) {
 // Plain MMX multiplies as signed. The reciprocal of q = 1 does not fit that, and a top bit needs making up for.
 inline Mmx divideByStep(Mmx numerators, int q) {
     if (q == 1) return shiftRightU16(numerators, 1);
-    const Mmx reciprocal = Mmx::splat16(QuantReciprocalTable.of[q]);
+    const Mmx reciprocal = Mmx::splat16(ReciprocalTable16.of[q]);
     return add16(mulHighS16(numerators, reciprocal), shiftRightS16(numerators, 15) & reciprocal);
 }
 

@@ -21,6 +21,7 @@ struct Reciprocals {
 
 inline constexpr Reciprocals<17> ReciprocalTable17;     // of the portable kernels
 inline constexpr Reciprocals<16> QuantReciprocalTable;  // of the SIMD members, which read the low 16 bits
+inline constexpr const Reciprocals<16>& ReciprocalTable16 = QuantReciprocalTable;
 
 // An H.263 level L stands for the magnitude 2qL plus this.
 constexpr int reconstructionOffset(int q) { return (q - 1) | 1; }

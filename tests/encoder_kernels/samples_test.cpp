@@ -23,9 +23,14 @@ const auto kBlack = planeOf([](int, int) { return 0; });
 const auto kWhite = planeOf([](int, int) { return 255; });
 
 TEST(EncoderMatching, SumsOfManyRows) {
-    const auto plain = [](auto kernel) -> int { return kernel(kWhite.data(), 0, kBlack.data(), 0, 33); };
-    expectResults(plain, KERNEL(meSad16xH_generic), 134640, KERNEL(meSad16xH_mmx), 65535, KERNEL(meSad16xH_sse), 65535,
-                  KERNEL(meSad16xH_sse2), 3568);
+    // Up to 32 rows, the SSE2 member's sum of each eight columns stays within 16 bits.
+    const auto plain = [](int rows) {
+        return [=](auto kernel) -> int { return kernel(kWhite.data(), 0, kBlack.data(), 0, rows); };
+    };
+    expectResults(plain(17), KERNEL(meSad16xH_generic), 69360, KERNEL(meSad16xH_mmx), 65535, KERNEL(meSad16xH_sse),
+                  65535, KERNEL(meSad16xH_sse2), 69360);
+    expectResults(plain(33), KERNEL(meSad16xH_generic), 134640, KERNEL(meSad16xH_mmx), 65535, KERNEL(meSad16xH_sse),
+                  65535, KERNEL(meSad16xH_sse2), 3568);
     const auto averaged = [](auto kernel) -> int {
         return kernel(kBlack.data(), 0, kWhite.data(), kWhite.data(), 0, 0, 33);
     };
@@ -49,13 +54,19 @@ TEST(EncoderMatching, ModesInsideAndOutsideTheContract) {
                   Values{32, 32, 64, 64, 0, 0}, KERNEL(ssdHpel8x8_r1_generic), Values{32, 32, 0, 0, 0, 0},
                   KERNEL(sadHpel8x8_r0_sse2), Values{32, 32, 64, 64, 64, 64});
 
+    // Mode 2 is the vertical position, mode 4 the full-sample one.
     const auto firstResiduals = [&](auto kernel) {
-        int16_t out[64];
-        kernel(stripes.data(), kStride, kBlack.data(), kStride, out, 2, 1);
-        return Values{out[0], out[8]};
+        Values values;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, {2, 1}}) {
+            int16_t out[128];
+            kernel(stripes.data(), kStride, kBlack.data(), kStride, out, dx, dy);
+            values.insert(values.end(), {out[0], out[8]});
+        }
+        return values;
     };
-    expectResults(firstResiduals, KERNEL(diffHpel8x8b_r0_generic), Values{0, -1}, KERNEL(diffHpel8x8b_r0_sse),
-                  Values{0, -1});
+    const Values residuals = {-1, -1, 0, -1};
+    expectResults(firstResiduals, KERNEL(diffHpel8x8b_r0_generic), residuals, KERNEL(diffHpel8x8b_r0_sse), residuals,
+                  KERNEL(diffHpel8x8_r0_generic), residuals, KERNEL(diffHpel8x8_r0_sse), residuals);
 }
 
 TEST(EncoderStatistics, OnlyTheGradientOfTheWholeBlockCrossesItsMiddle) {
