@@ -34,6 +34,15 @@ constexpr int kWidth = 48, kHeight = 256, kPictures = 3;
 // macroblocks that are not coded to the picture already in the output buffer.
 constexpr int kBandedLevel = 6;
 constexpr int kLevels[] = {kBandedLevel, 0};
+// Deblocking alone, also in bands. The portable deringing, which processors without the MMX extensions run, carries
+// each block's strength from picture to picture, across a flush as well: after a failure that cost pictures, it
+// derings the next play differently from a run that lost none, as it would after any other history.
+constexpr int kLevelsWithoutHistory[] = {4, 0};
+
+std::span<const int> allocationLevels() {
+    const bool deringsWithoutHistory = (getCpuFlags() & (CPU_MMXEXT | CPU_SSE)) != 0;
+    return deringsWithoutHistory ? std::span<const int>(kLevels) : std::span<const int>(kLevelsWithoutHistory);
+}
 
 struct Input {
     std::string name;
@@ -164,7 +173,7 @@ int checkEachFailure(Resource resource, const test::Clip& clip, int level) {
 TEST_P(FilterInjectedFailure, EachRequestFailsInTurnWhileAGraphStreams) {
     // Threads start for the bands alone.
     const std::span<const int> levels =
-        GetParam() == Resource::ThreadStart ? std::span(kLevels, 1) : std::span(kLevels);
+        GetParam() == Resource::ThreadStart ? std::span(kLevels, 1) : allocationLevels();
     for (const Input& input : inputs()) {
         for (int level : levels) {
             const std::string name = input.name + " at level " + std::to_string(level);
