@@ -33,7 +33,7 @@ int registerPartnerComponent(int role, const WCHAR* classId, const WCHAR* partne
     DWORD disposition = 0;
     const std::optional<std::wstring> path = partnerKey(partnerId);
     if (!path || RegCreateKeyExW(HKEY_LOCAL_MACHINE, path->c_str(), 0, keyClass, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS) {
+                                 KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS) {
         return -1;
     }
     const LSTATUS status = RegSetValueExW(key, kPartnerRoles[role], 0, REG_SZ, reinterpret_cast<const BYTE*>(classId),

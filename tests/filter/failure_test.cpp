@@ -217,7 +217,7 @@ CMediaType subtitleType() {
 }
 
 struct Streamed {
-    std::vector<HRESULT> results;  // a subtitle packet's, then its picture's, for each chunk
+    std::vector<HRESULT> results;  // the subtitle packet's, then each chunk's
     std::vector<std::string> pictures;
 };
 
@@ -228,21 +228,25 @@ struct SubtitledPlayback {
     ULONG referencesLeft = 0;
 };
 
-void pushWithSubtitles(dshow::PushSource& video, dshow::PushSource& subtitles, const test::Clip& clip,
-                       std::vector<HRESULT>& results) {
+// The subtitle packet, then the clip. One packet: the queue holds the source's only buffer until a flush empties it.
+std::vector<dshow::Chunk> chunksWithSubtitles(const test::Clip& clip) {
+    std::vector<dshow::Chunk> chunks(1);
+    chunks[0].bytes = subtitlePacket();
     for (size_t i = 0; i < clip.chunks.size(); ++i) {
-        const REFERENCE_TIME start = static_cast<REFERENCE_TIME>(i) * kFrame;
-        dshow::Chunk packet;
-        packet.bytes = subtitlePacket();
-        packet.start = start;
-        packet.stop = start + kFrame;
-        results.push_back(subtitles.push(packet));
-        dshow::Chunk chunk;
+        dshow::Chunk& chunk = chunks.emplace_back();
         chunk.bytes = clip.chunks[i];
-        chunk.start = start;
-        chunk.stop = start + kFrame;
-        results.push_back(video.push(chunk));
+        chunk.start = static_cast<REFERENCE_TIME>(i) * kFrame;
+        chunk.stop = chunk.start + kFrame;
     }
+    return chunks;
+}
+
+// Allocates nothing of its own, so that every allocation counted is the graph's.
+void pushWithSubtitles(dshow::PushSource& video, dshow::PushSource& subtitles, std::span<const dshow::Chunk> chunks,
+                       std::vector<HRESULT>& results) {
+    results.reserve(chunks.size());
+    results.push_back(subtitles.push(chunks[0]));
+    for (const dshow::Chunk& chunk : chunks.subspan(1)) results.push_back(video.push(chunk));
 }
 
 SubtitledPlayback playWithSubtitles(const test::Clip& clip, int failingNew) {
@@ -258,6 +262,8 @@ SubtitledPlayback playWithSubtitles(const test::Clip& clip, int failingNew) {
     dshow::PushSource* video = dshow::PushSource::create(input, 1 << 16);
     dshow::PushSource* subtitles = dshow::PushSource::create(subtitleType(), 1 << 12);
     dshow::SampleSink* sink = dshow::SampleSink::create(dshow::SampleSink::videoSubtypes({MEDIASUBTYPE_YUY2}));
+    const std::vector<dshow::Chunk> chunks = chunksWithSubtitles(clip);
+    playback.first.results.reserve(chunks.size());
     {
         dshow::FilterGraph graph;
         EXPECT_EQ(graph.add(video, L"Source"), S_OK);
@@ -271,7 +277,7 @@ SubtitledPlayback playWithSubtitles(const test::Clip& clip, int failingNew) {
 
         test::failNthNew(failingNew);
         try {
-            pushWithSubtitles(*video, *subtitles, clip, playback.first.results);
+            pushWithSubtitles(*video, *subtitles, chunks, playback.first.results);
         } catch (...) {
             playback.escaped = true;
         }
@@ -282,7 +288,7 @@ SubtitledPlayback playWithSubtitles(const test::Clip& clip, int failingNew) {
         EXPECT_EQ(video->beginFlush(), S_OK);
         EXPECT_EQ(video->endFlush(), S_OK);
         const size_t before = sink->samples().size();
-        pushWithSubtitles(*video, *subtitles, clip, playback.second.results);
+        pushWithSubtitles(*video, *subtitles, chunks, playback.second.results);
         playback.second.pictures = picturesSince(*sink, before);
     }
     sink->Release();
@@ -317,7 +323,7 @@ TEST_F(FilterFailingNew, EachAllocationFailsInTurnWhileAGraphStreamsWithSubtitle
         const LONG objectsBefore = CBaseObject::ObjectsActive();
         const SubtitledPlayback clean = playWithSubtitles(input.clip, 0);
         ASSERT_FALSE(clean.escaped);
-        EXPECT_EQ(clean.first.results, std::vector<HRESULT>(2 * input.clip.chunks.size(), S_OK));
+        EXPECT_EQ(clean.first.results, std::vector<HRESULT>(input.clip.chunks.size() + 1, S_OK));
         EXPECT_EQ(clean.first.pictures.size(), input.clip.chunks.size());
         EXPECT_EQ(clean.second.pictures, clean.first.pictures);
         const int liveBefore = liveBlockCount();

@@ -265,25 +265,19 @@ LSTATUS guarded(Call call) {
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR keyClass, DWORD, REGSAM access, void*,
                                PHKEY result, LPDWORD disposition) {
-    return guarded([&]() -> LSTATUS {
-        return createKey(key, wide(subKey), wide(keyClass), access, result, disposition);
-    });
+    return guarded(
+        [&]() -> LSTATUS { return createKey(key, wide(subKey), wide(keyClass), access, result, disposition); });
 }
 LSTATUS WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR keyClass, DWORD, REGSAM access, void*,
                                PHKEY result, LPDWORD disposition) {
-    return guarded([&]() -> LSTATUS {
-        return createKey(key, wide(subKey), wide(keyClass), access, result, disposition);
-    });
+    return guarded(
+        [&]() -> LSTATUS { return createKey(key, wide(subKey), wide(keyClass), access, result, disposition); });
 }
 LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
-    return guarded([&]() -> LSTATUS {
-        return openKey(key, wide(subKey), access, result);
-    });
+    return guarded([&]() -> LSTATUS { return openKey(key, wide(subKey), access, result); });
 }
 LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result) {
-    return guarded([&]() -> LSTATUS {
-        return openKey(key, wide(subKey), access, result);
-    });
+    return guarded([&]() -> LSTATUS { return openKey(key, wide(subKey), access, result); });
 }
 
 LSTATUS WINAPI RegCloseKey(HKEY key) {
@@ -297,14 +291,10 @@ LSTATUS WINAPI RegCloseKey(HKEY key) {
 }
 
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
-    return guarded([&]() -> LSTATUS {
-        return queryValue(key, wide(name), type, data, size, utf8Bytes);
-    });
+    return guarded([&]() -> LSTATUS { return queryValue(key, wide(name), type, data, size, utf8Bytes); });
 }
 LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
-    return guarded([&]() -> LSTATUS {
-        return queryValue(key, wide(name), type, data, size, wideBytes);
-    });
+    return guarded([&]() -> LSTATUS { return queryValue(key, wide(name), type, data, size, wideBytes); });
 }
 
 LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
