@@ -87,9 +87,9 @@ std::shared_ptr<Key> resolve(Registry& r, HKEY key, REGSAM* access) {
 }
 
 HKEY open(Registry& r, std::shared_ptr<Key> key, REGSAM access) {
-    auto* handle = new Handle{std::move(key), access};
-    r.handles.insert(handle);
-    return reinterpret_cast<HKEY>(handle);
+    auto handle = std::make_unique<Handle>(Handle{std::move(key), access});
+    r.handles.insert(handle.get());
+    return reinterpret_cast<HKEY>(handle.release());
 }
 
 LSTATUS createKey(HKEY parent, const std::wstring& path, const std::wstring& keyClass, REGSAM access, PHKEY result,
