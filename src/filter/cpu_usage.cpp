@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace qumo::filter {
 namespace {
@@ -122,51 +123,69 @@ std::optional<ProcessorTimes> readProcessorTimes(std::span<const uint8_t> data) 
     return times;
 }
 
-CpuUsageMonitor::CpuUsageMonitor() : buffer_(kInitialBufferSize) {
+CpuUsageMonitor::CpuUsageMonitor() {
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof version;
     isNt_ = !GetVersionExA(&version) || version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
-void CpuUsageMonitor::refresh() {
+bool CpuUsageMonitor::refresh() {
     const std::lock_guard lock(lock_);
-    refreshLocked();
+    return refreshLocked();
 }
 
-void CpuUsageMonitor::refreshLocked() {
-    if (isNt_) {
-        refreshNt();
-    } else {
-        refresh9x();
-    }
+bool CpuUsageMonitor::refreshLocked() {
+    if (isNt_) return refreshNt();
+    refresh9x();
+    return true;
 }
 
-void CpuUsageMonitor::refreshNt() {
+// Every vector here may fail to grow; the measures then stay as they were.
+bool CpuUsageMonitor::refreshNt() {
     DWORD size = 0;
     LSTATUS status = ERROR_MORE_DATA;
+    try {
+        if (buffer_.empty()) buffer_.resize(kInitialBufferSize);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     while (true) {
         size = static_cast<DWORD>(buffer_.size());
         DWORD type = 0;
         status = RegQueryValueExA(HKEY_PERFORMANCE_DATA, "238", nullptr, &type, buffer_.data(), &size);
         if (status != ERROR_MORE_DATA || buffer_.size() + kBufferGrowth > kMaxBufferSize) break;
-        buffer_.resize(buffer_.size() + kBufferGrowth);
+        try {
+            buffer_.resize(buffer_.size() + kBufferGrowth);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
-    if (status != ERROR_SUCCESS) return;
-    const std::optional<ProcessorTimes> times =
-        readProcessorTimes(std::span(buffer_).first(std::min<size_t>(size, buffer_.size())));
-    if (!times) return;
+    if (status == ERROR_NOT_ENOUGH_MEMORY) return false;
+    if (status != ERROR_SUCCESS) return true;
+    std::optional<ProcessorTimes> times;
+    try {
+        times = readProcessorTimes(std::span(buffer_).first(std::min<size_t>(size, buffer_.size())));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!times) return true;
     if (processorCount_ == -1) {
+        try {
+            currentValues_.assign(times->instances, 0);
+            previousValues_.assign(times->instances, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         processorCount_ = times->instances;
-        currentValues_.assign(processorCount_, 0);
-        previousValues_.assign(processorCount_, 0);
     }
-    if (!times->hasCounter) return;
+    if (!times->hasCounter) return true;
     for (int i = 0; i < processorCount_ && i < static_cast<int>(times->idleTime.size()); ++i) {
         previousValues_[i] = currentValues_[i];
         currentValues_[i] = times->idleTime[i];
     }
     previousTime_ = currentTime_;
     currentTime_ = times->systemTime;
+    return true;
 }
 
 void CpuUsageMonitor::refresh9x() {

@@ -20,7 +20,8 @@ struct ProcessorTimes {
 };
 
 // Reads the processor object (title 238) and its processor-time counter (6) from a PERF_DATA_BLOCK. Every offset is
-// checked against the block: nothing when the block or the object is malformed or absent.
+// checked against the block: nothing when the block or the object is malformed or absent. Throws std::bad_alloc when
+// memory is short.
 std::optional<ProcessorTimes> readProcessorTimes(std::span<const uint8_t> data);
 
 // One per process; every method is safe to call from several streaming threads at once.
@@ -28,7 +29,8 @@ class CpuUsageMonitor {
 public:
     CpuUsageMonitor();
 
-    void refresh();
+    // Measures anew. False when memory ran short: nothing was measured, and what was measured before stands.
+    bool refresh();
     int processorCount();
     // 0 to 100 for a known processor; 100 for any other index, or while the load cannot be measured.
     int processorUsage(int index);
@@ -37,8 +39,8 @@ public:
     int totalUsage();
 
 private:
-    void refreshLocked();
-    void refreshNt();
+    bool refreshLocked();
+    bool refreshNt();
     void refresh9x();
 
     std::mutex lock_;

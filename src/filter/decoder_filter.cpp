@@ -140,7 +140,10 @@ CBasePin* CDecoderFilter::GetPin(int index) {
         if (m_pInput == nullptr) return nullptr;
         subtitlePin_ = new (std::nothrow) CSubtitleInputPin(this, &result);
         m_pOutput = new (std::nothrow) CTransformOutputPin(NAME("Transform output pin"), this, &result, L"XForm Out");
-        if (m_pOutput == nullptr) {
+        // A pin without its name is no pin: all three go, and the next call tries again.
+        if (m_pOutput == nullptr || subtitlePin_ == nullptr || FAILED(result)) {
+            delete m_pOutput;
+            m_pOutput = nullptr;
             delete m_pInput;
             m_pInput = nullptr;
             delete subtitlePin_;
@@ -380,7 +383,8 @@ void CDecoderFilter::AdjustAutoPostprocessing() {
     }
     if (!on) return;
     CpuUsageMonitor& monitor = processCpuUsageMonitor();
-    monitor.refresh();
+    // Without a new measure the level stays as it is, and the frame is not counted.
+    if (!monitor.refresh()) return;
     const std::optional<int> level = processAutoPostprocessing().step(monitor.totalUsage(), higherTop);
     if (level && settingsObject_) settingsObject_->SetPostprocessing(*level);
 }
@@ -487,7 +491,11 @@ HRESULT CDecoderFilter::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, do
 HRESULT CDecoderFilter::QueueSubtitleSample(IMediaSample* sample) {
     if (IsStopped()) return E_FAIL;
     const CAutoLock lock(&subtitleLock_);
-    subtitleQueue_.push_back(sample);
+    try {
+        subtitleQueue_.push_back(sample);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     if (currentSubtitle_ == nullptr) currentSubtitle_ = sample;
     sample->AddRef();
     return S_OK;
@@ -595,14 +603,14 @@ HRESULT CDecoderFilter::OverlaySubtitle(IMediaSample* output) {
     const OverlayTarget target{buffer,         static_cast<size_t>(std::max<long>(output->GetSize(), 0)),
                                overlayWidth_,  overlayHeight_,
                                overlayStride_, overlayTopDown_};
-    SaveUnderSubtitle(target);
-    overlayBlitter_(*packet, target);
+    // A subtitle that could not be taken off again is not drawn: the picture goes out clean.
+    if (SaveUnderSubtitle(target)) overlayBlitter_(*packet, target);
     return S_OK;
 }
 
-void CDecoderFilter::SaveUnderSubtitle(const OverlayTarget& target) {
+bool CDecoderFilter::SaveUnderSubtitle(const OverlayTarget& target) {
     const size_t size = overlayPictureSize(overlayFormat_, target.stride, target.height);
-    if (size == 0 || size > target.size) return;
+    if (size == 0 || size > target.size) return true;
     Underlay* slot = std::find_if(std::begin(underlays_), std::end(underlays_),
                                   [&](const Underlay& u) { return u.buffer == target.buffer; });
     if (slot == std::end(underlays_)) {
@@ -610,9 +618,16 @@ void CDecoderFilter::SaveUnderSubtitle(const OverlayTarget& target) {
         nextUnderlay_ = (nextUnderlay_ + 1) % kUnderlays;
     }
     // A picture already saved holds a subtitle now; the saved one is the clean one.
-    if (slot->buffer == target.buffer && slot->saved.size() == size) return;
+    if (slot->buffer == target.buffer && slot->saved.size() == size) return true;
+    try {
+        slot->saved.assign(target.buffer, target.buffer + size);
+    } catch (const std::bad_alloc&) {
+        slot->buffer = nullptr;
+        slot->saved.clear();
+        return false;
+    }
     slot->buffer = target.buffer;
-    slot->saved.assign(target.buffer, target.buffer + size);
+    return true;
 }
 
 void CDecoderFilter::RestoreUnderSubtitle(uint8_t* buffer, size_t size) {
@@ -657,8 +672,8 @@ STDMETHODIMP CSubtitleInputPin::Receive(IMediaSample* sample) {
     // The input pin's checks alone: the transform input pin's Receive would decode the packet as a picture.
     const HRESULT result = CBaseInputPin::Receive(sample);  // NOLINT(bugprone-parent-virtual-call)
     if (result != S_OK) return result;
-    filter_->QueueSubtitleSample(sample);
-    return S_OK;
+    // A packet that cannot be queued is refused; one that comes while the filter stops is dropped as before.
+    return filter_->QueueSubtitleSample(sample) == E_OUTOFMEMORY ? E_OUTOFMEMORY : S_OK;
 }
 
 bool isDirectDraw7Available() {

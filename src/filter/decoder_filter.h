@@ -80,7 +80,8 @@ private:
 
     HRESULT SelectSubtitleBlitter();
     HRESULT OverlaySubtitle(IMediaSample* output);
-    void SaveUnderSubtitle(const OverlayTarget& target);
+    // False when the picture could not be saved: the subtitle must not be drawn over it.
+    bool SaveUnderSubtitle(const OverlayTarget& target);
     void RestoreUnderSubtitle(uint8_t* buffer, size_t size);
 
     REFERENCE_TIME inputAvgTimePerFrame_ = 0;

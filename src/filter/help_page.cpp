@@ -108,9 +108,13 @@ CUnknown* WINAPI CHelpPage::CreateInstance(LPUNKNOWN outer, HRESULT* result) {
 
 CHelpPage::CHelpPage(LPUNKNOWN outer) : CBasePropertyPage(nullptr, outer, kHelpDialog, kHelpPageTitle) {}
 
+// A page whose address cannot be held is not opened.
 void CHelpPage::OpenPage(HelpPage page) {
-    const std::string address = helpPageAddress(page, getUiLanguageId());
-    if (isWebAddress(address)) ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    try {
+        const std::string address = helpPageAddress(page, getUiLanguageId());
+        if (isWebAddress(address)) ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 INT_PTR CHelpPage::OnReceiveMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

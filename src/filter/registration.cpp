@@ -1,6 +1,8 @@
 #include "filter/registration.h"
 
 #include <cwchar>
+#include <new>
+#include <optional>
 #include <string>
 
 namespace qumo::filter {
@@ -10,7 +12,14 @@ constexpr DWORD kBracedClassIdBytes = 38 * sizeof(WCHAR);
 
 bool validRole(int role) { return role >= 0 && role < static_cast<int>(std::size(kPartnerRoles)); }
 
-std::wstring partnerKey(const WCHAR* partnerId) { return std::wstring(kPartnerKeyPrefix) + partnerId; }
+// Nothing when memory is short.
+std::optional<std::wstring> partnerKey(const WCHAR* partnerId) {
+    try {
+        return std::wstring(kPartnerKeyPrefix) + partnerId;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -22,8 +31,9 @@ int registerPartnerComponent(int role, const WCHAR* classId, const WCHAR* partne
     HKEY key = nullptr;
     WCHAR keyClass[] = L"CONFIG";
     DWORD disposition = 0;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, partnerKey(partnerId).c_str(), 0, keyClass, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS) {
+    const std::optional<std::wstring> path = partnerKey(partnerId);
+    if (!path || RegCreateKeyExW(HKEY_LOCAL_MACHINE, path->c_str(), 0, keyClass, REG_OPTION_NON_VOLATILE,
+                                 KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS) {
         return -1;
     }
     const LSTATUS status = RegSetValueExW(key, kPartnerRoles[role], 0, REG_SZ, reinterpret_cast<const BYTE*>(classId),
@@ -35,7 +45,8 @@ int registerPartnerComponent(int role, const WCHAR* classId, const WCHAR* partne
 int unregisterPartnerComponent(int role, const WCHAR* partnerId) {
     if (!validRole(role)) return -1;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, partnerKey(partnerId).c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+    const std::optional<std::wstring> path = partnerKey(partnerId);
+    if (!path || RegOpenKeyExW(HKEY_LOCAL_MACHINE, path->c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
         return -1;
     }
     const LSTATUS status = RegDeleteValueW(key, kPartnerRoles[role]);

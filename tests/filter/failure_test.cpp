@@ -1,15 +1,23 @@
 // Every allocation of the library and every thread start fails in turn while the filter streams in a graph, at a
 // postprocessing level that filters in bands on worker threads: the samples are refused or delivered as the filter
 // says, nothing outlives the filter, and after a flush the stream plays as if nothing had failed. A thread that does
-// not start changes nothing at all: its bands fall to the streaming thread.
+// not start changes nothing at all: its bands fall to the streaming thread. Then each allocation of the standard
+// allocator fails in turn in the same way, with subtitles drawn and automatic postprocessing on: no exception leaves
+// a COM method, a subtitle packet that cannot be queued is refused, and one that cannot be saved under is not drawn.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "failing_new.h"
+#include "filter/auto_postprocessing.h"
 #include "filter/decoder_filter.h"
+#include "filter/media_types.h"
 #include "filter_graph.h"
 #include "framework/cpu.h"
 #include "framework/injected_failure.h"
@@ -17,6 +25,7 @@
 #include "platform/dshow/graph/filter_graph.h"
 #include "platform/dshow/graph/push_source.h"
 #include "platform/dshow/graph/sample_sink.h"
+#include "platform/posix/runtime.h"
 #include "support/drawn_scene.h"
 #include "support/family311_clip.h"
 #include "support/md5.h"
@@ -187,6 +196,169 @@ INSTANTIATE_TEST_SUITE_P(Every, FilterInjectedFailure, ::testing::Values(Resourc
                          [](const ::testing::TestParamInfo<Resource>& resource) {
                              return resource.param == Resource::Allocation ? "Allocation" : "ThreadStart";
                          });
+
+// ---- The standard allocator ----
+
+// A subtitle of 4 x 2 red pixels at the top left of the picture, for the whole clip.
+std::vector<uint8_t> subtitlePacket() {
+    std::vector<uint8_t> packet(59 + 4);
+    const char interval[] = "[00:00:00.000-00:00:03.000]";
+    std::memcpy(packet.data(), interval, sizeof interval - 1);
+    packet[27] = 4;
+    packet[29] = 2;
+    packet[42] = 255;  // palette entry 1: red
+    const int32_t reference[2] = {kWidth, kHeight};
+    std::memcpy(&packet[51], reference, sizeof reference);
+    std::fill(packet.begin() + 59, packet.end(), 0x11);
+    return packet;
+}
+
+CMediaType subtitleType() {
+    CMediaType type;
+    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biCompression = fourCCFromString("QMSB");
+    const GUID subtype = fourCCSubtype(fourCCFromString("QMSB"));
+    type.SetType(&MEDIATYPE_Video);
+    type.SetSubtype(&subtype);
+    type.SetFormatType(&FORMAT_VideoInfo);
+    return type;
+}
+
+struct Streamed {
+    std::vector<HRESULT> results;  // the subtitle packet's, then each chunk's
+    std::vector<std::string> pictures;
+};
+
+struct SubtitledPlayback {
+    Streamed first, second;
+    bool failed = false;
+    bool escaped = false;  // an exception came out of the graph
+    ULONG referencesLeft = 0;
+};
+
+// The subtitle packet, then the clip. One packet: the queue holds the source's only buffer until a flush empties it.
+std::vector<dshow::Chunk> chunksWithSubtitles(const test::Clip& clip) {
+    std::vector<dshow::Chunk> chunks(1);
+    chunks[0].bytes = subtitlePacket();
+    for (size_t i = 0; i < clip.chunks.size(); ++i) {
+        dshow::Chunk& chunk = chunks.emplace_back();
+        chunk.bytes = clip.chunks[i];
+        chunk.start = static_cast<REFERENCE_TIME>(i) * kFrame;
+        chunk.stop = chunk.start + kFrame;
+    }
+    return chunks;
+}
+
+// Allocates nothing of its own, so that every allocation counted is the graph's.
+void pushWithSubtitles(dshow::PushSource& video, dshow::PushSource& subtitles, std::span<const dshow::Chunk> chunks,
+                       std::vector<HRESULT>& results) {
+    results.reserve(chunks.size());
+    results.push_back(subtitles.push(chunks[0]));
+    for (const dshow::Chunk& chunk : chunks.subspan(1)) results.push_back(video.push(chunk));
+}
+
+SubtitledPlayback playWithSubtitles(const test::Clip& clip, int failingNew) {
+    SubtitledPlayback playback;
+    HRESULT result = S_OK;
+    auto* filter = new CDecoderFilter(nullptr, &result);
+    filter->NonDelegatingAddRef();
+    IDecoderSettings* settings = nullptr;
+    EXPECT_EQ(filter->NonDelegatingQueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
+    EXPECT_EQ(settings->SetPostprocessing(0), S_OK);
+    settings->SetAutoPostprocessing(1);
+    const CMediaType input = host::videoInputType(clip.fourCC, clip.width, clip.height, kFrame);
+    dshow::PushSource* video = dshow::PushSource::create(input, 1 << 16);
+    dshow::PushSource* subtitles = dshow::PushSource::create(subtitleType(), 1 << 12);
+    dshow::SampleSink* sink = dshow::SampleSink::create(dshow::SampleSink::videoSubtypes({MEDIASUBTYPE_YUY2}));
+    const std::vector<dshow::Chunk> chunks = chunksWithSubtitles(clip);
+    playback.first.results.reserve(chunks.size());
+    {
+        dshow::FilterGraph graph;
+        EXPECT_EQ(graph.add(video, L"Source"), S_OK);
+        EXPECT_EQ(graph.add(subtitles, L"Subtitles"), S_OK);
+        EXPECT_EQ(graph.add(filter, L"Decoder"), S_OK);
+        EXPECT_EQ(graph.add(sink, L"Sink"), S_OK);
+        EXPECT_EQ(graph.connect(video->output(), dshow::findPin(filter, PINDIR_INPUT)), S_OK);
+        EXPECT_EQ(graph.connect(subtitles->output(), filter->GetPin(2)), S_OK);
+        EXPECT_EQ(graph.connect(dshow::findPin(filter, PINDIR_OUTPUT), sink->input()), S_OK);
+        EXPECT_EQ(graph.run(), S_OK);
+
+        test::failNthNew(failingNew);
+        try {
+            pushWithSubtitles(*video, *subtitles, chunks, playback.first.results);
+        } catch (...) {
+            playback.escaped = true;
+        }
+        playback.failed = failingNew > 0 && !test::isNewFailurePending();
+        test::failNthNew(0);
+        playback.first.pictures = picturesSince(*sink, 0);
+
+        EXPECT_EQ(video->beginFlush(), S_OK);
+        EXPECT_EQ(video->endFlush(), S_OK);
+        const size_t before = sink->samples().size();
+        pushWithSubtitles(*video, *subtitles, chunks, playback.second.results);
+        playback.second.pictures = picturesSince(*sink, before);
+    }
+    sink->Release();
+    subtitles->Release();
+    video->Release();
+    playback.referencesLeft = filter->NonDelegatingRelease();
+    return playback;
+}
+
+class FilterFailingNew : public ::testing::Test {
+protected:
+    // A load that never changes: the automatic level settles at 0 and stays there, whatever came before.
+    void SetUp() override {
+        std::ofstream(statistics_) << "cpu  50 0 0 50 0 0 0 0 0 0\ncpu0 50 0 0 50 0 0 0 0 0 0\n";
+        posix::setProcessorStatisticsFile(statistics_.string());
+        for (int frame = 0; frame < 10 * AutoPostprocessingControl::kFramesAveraged; ++frame) {
+            processAutoPostprocessing().step(100, false);
+        }
+    }
+    void TearDown() override {
+        test::failNthNew(0);
+        posix::setProcessorStatisticsFile("");
+        std::filesystem::remove(statistics_);
+    }
+
+    const std::filesystem::path statistics_ = testing::TempDir() + "stat-failing-new";
+};
+
+TEST_F(FilterFailingNew, EachAllocationFailsInTurnWhileAGraphStreamsWithSubtitles) {
+    for (const Input& input : inputs()) {
+        SCOPED_TRACE(input.name);
+        const LONG objectsBefore = CBaseObject::ObjectsActive();
+        const SubtitledPlayback clean = playWithSubtitles(input.clip, 0);
+        ASSERT_FALSE(clean.escaped);
+        EXPECT_EQ(clean.first.results, std::vector<HRESULT>(input.clip.chunks.size() + 1, S_OK));
+        EXPECT_EQ(clean.first.pictures.size(), input.clip.chunks.size());
+        EXPECT_EQ(clean.second.pictures, clean.first.pictures);
+        const int liveBefore = liveBlockCount();
+
+        int request = 1;
+        for (; request < kMostRequests; ++request) {
+            SCOPED_TRACE(testing::Message() << "allocation " << request);
+            const SubtitledPlayback failed = playWithSubtitles(input.clip, request);
+            EXPECT_FALSE(failed.escaped);
+            EXPECT_EQ(failed.referencesLeft, 0u);
+            EXPECT_EQ(liveBlockCount(), liveBefore);
+            EXPECT_EQ(CBaseObject::ObjectsActive(), objectsBefore);
+            if (!failed.failed) break;
+            // A packet or a picture that memory ran short for is refused; a codec that could not start refuses its
+            // sample, and the next one starts it anew.
+            for (HRESULT result : failed.first.results) {
+                EXPECT_TRUE(result == S_OK || result == E_OUTOFMEMORY || result == E_INVALIDARG) << result;
+            }
+            EXPECT_EQ(failed.second.results, clean.second.results);
+            EXPECT_EQ(failed.second.pictures, clean.second.pictures);
+        }
+        EXPECT_LT(request, kMostRequests);
+        EXPECT_GT(request, 1) << "nothing was allocated";
+        RecordProperty(input.name, std::to_string(request - 1));
+    }
+}
 
 }  // namespace
 }  // namespace qumo::filter

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID classId)
     : CUnknown(name, outer), m_clsid(classId), m_pLock(lock) {}
@@ -129,18 +130,20 @@ STDMETHODIMP CBaseFilter::QueryFilterInfo(FILTER_INFO* info) {
 // The graph holds the filter, so the filter holds no reference back to it.
 STDMETHODIMP CBaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) {
     CAutoLock lock(m_pLock);
+    WCHAR* copy = nullptr;
+    if (name) {
+        const size_t length = std::wcslen(name);
+        copy = new (std::nothrow) WCHAR[length + 1];
+        if (!copy) return E_OUTOFMEMORY;
+        std::wmemcpy(copy, name, length + 1);
+    }
     m_pGraph = graph;
     m_pSink = nullptr;
     if (graph && SUCCEEDED(graph->QueryInterface(IID_IMediaEventSink, reinterpret_cast<void**>(&m_pSink)))) {
         m_pSink->Release();
     }
     delete[] m_pName;
-    m_pName = nullptr;
-    if (name) {
-        const size_t length = std::wcslen(name);
-        m_pName = new WCHAR[length + 1];
-        std::wmemcpy(m_pName, name, length + 1);
-    }
+    m_pName = copy;
     return S_OK;
 }
 

@@ -2,14 +2,17 @@
 
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "platform/dshow/base_filter.h"
 
 namespace {
 
+// Null when memory is short.
 WCHAR* copyName(LPCWSTR name) {
     const size_t length = name ? std::wcslen(name) : 0;
-    auto* copy = new WCHAR[length + 1];
+    auto* copy = new (std::nothrow) WCHAR[length + 1];
+    if (!copy) return nullptr;
     if (length) std::wmemcpy(copy, name, length);
     copy[length] = 0;
     return copy;
@@ -27,9 +30,11 @@ HRESULT CreateMemoryAllocator(IMemAllocator** allocator) {
                             reinterpret_cast<void**>(allocator));
 }
 
-CBasePin::CBasePin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT*, LPCWSTR pinName,
+CBasePin::CBasePin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result, LPCWSTR pinName,
                    PIN_DIRECTION direction)
-    : CUnknown(objectName, nullptr), m_pName(copyName(pinName)), m_dir(direction), m_pLock(lock), m_pFilter(filter) {}
+    : CUnknown(objectName, nullptr), m_pName(copyName(pinName)), m_dir(direction), m_pLock(lock), m_pFilter(filter) {
+    if (!m_pName && result) *result = E_OUTOFMEMORY;
+}
 
 CBasePin::~CBasePin() {
     if (m_Connected) m_Connected->Release();
@@ -190,7 +195,7 @@ STDMETHODIMP CBasePin::QueryPinInfo(PIN_INFO* info) {
     info->pFilter = m_pFilter;
     if (m_pFilter) m_pFilter->AddRef();
     info->dir = m_dir;
-    lstrcpynW(info->achName, m_pName, MAX_PIN_NAME);
+    lstrcpynW(info->achName, m_pName ? m_pName : L"", MAX_PIN_NAME);
     return S_OK;
 }
 
@@ -202,10 +207,11 @@ STDMETHODIMP CBasePin::QueryDirection(PIN_DIRECTION* direction) {
 
 STDMETHODIMP CBasePin::QueryId(LPWSTR* id) {
     if (!id) return E_POINTER;
-    const size_t length = std::wcslen(m_pName) + 1;
+    const WCHAR* name = m_pName ? m_pName : L"";
+    const size_t length = std::wcslen(name) + 1;
     *id = static_cast<LPWSTR>(CoTaskMemAlloc(length * sizeof(WCHAR)));
     if (!*id) return E_OUTOFMEMORY;
-    std::wmemcpy(*id, m_pName, length);
+    std::wmemcpy(*id, name, length);
     return S_OK;
 }
 

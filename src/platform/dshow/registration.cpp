@@ -7,10 +7,16 @@
 
 namespace {
 
-std::wstring classKey(REFCLSID classId) {
-    WCHAR text[39];
-    StringFromGUID2(classId, text, 39);
-    return std::wstring(L"CLSID\\") + text;
+// "CLSID\\" and a braced class id, in a buffer of its own: registration allocates nothing.
+struct ClassKey {
+    WCHAR text[6 + 39];
+    const WCHAR* c_str() const { return text; }
+};
+
+ClassKey classKey(REFCLSID classId) {
+    ClassKey key{L"CLSID\\"};
+    StringFromGUID2(classId, key.text + 6, 39);
+    return key;
 }
 
 LSTATUS setText(HKEY key, LPCWSTR name, LPCWSTR text) {

@@ -150,7 +150,10 @@ CBasePin* CTransformFilter::GetPin(int index) {
         m_pInput = new (std::nothrow) CTransformInputPin(NAME("Transform input pin"), this, &hr, L"XForm In");
         if (!m_pInput) return nullptr;
         m_pOutput = new (std::nothrow) CTransformOutputPin(NAME("Transform output pin"), this, &hr, L"XForm Out");
-        if (!m_pOutput) {
+        // A pin without its name is no pin: both go, and the next call tries again.
+        if (!m_pOutput || FAILED(hr)) {
+            delete m_pOutput;
+            m_pOutput = nullptr;
             delete m_pInput;
             m_pInput = nullptr;
             return nullptr;

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,9 +87,9 @@ std::shared_ptr<Key> resolve(Registry& r, HKEY key, REGSAM* access) {
 }
 
 HKEY open(Registry& r, std::shared_ptr<Key> key, REGSAM access) {
-    auto* handle = new Handle{std::move(key), access};
-    r.handles.insert(handle);
-    return reinterpret_cast<HKEY>(handle);
+    auto handle = std::make_unique<Handle>(Handle{std::move(key), access});
+    r.handles.insert(handle.get());
+    return reinterpret_cast<HKEY>(handle.release());
 }
 
 LSTATUS createKey(HKEY parent, const std::wstring& path, const std::wstring& keyClass, REGSAM access, PHKEY result,
@@ -250,21 +251,33 @@ std::vector<BYTE> utf8Bytes(const std::vector<BYTE>& utf16) {
     return {text.begin(), text.end()};
 }
 
+// The calls answer as the system does when memory is short, and never throw.
+template <class Call>
+LSTATUS guarded(Call call) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
 }  // namespace
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR keyClass, DWORD, REGSAM access, void*,
                                PHKEY result, LPDWORD disposition) {
-    return createKey(key, wide(subKey), wide(keyClass), access, result, disposition);
+    return guarded(
+        [&]() -> LSTATUS { return createKey(key, wide(subKey), wide(keyClass), access, result, disposition); });
 }
 LSTATUS WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR keyClass, DWORD, REGSAM access, void*,
                                PHKEY result, LPDWORD disposition) {
-    return createKey(key, wide(subKey), wide(keyClass), access, result, disposition);
+    return guarded(
+        [&]() -> LSTATUS { return createKey(key, wide(subKey), wide(keyClass), access, result, disposition); });
 }
 LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
-    return openKey(key, wide(subKey), access, result);
+    return guarded([&]() -> LSTATUS { return openKey(key, wide(subKey), access, result); });
 }
 LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result) {
-    return openKey(key, wide(subKey), access, result);
+    return guarded([&]() -> LSTATUS { return openKey(key, wide(subKey), access, result); });
 }
 
 LSTATUS WINAPI RegCloseKey(HKEY key) {
@@ -278,47 +291,65 @@ LSTATUS WINAPI RegCloseKey(HKEY key) {
 }
 
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
-    return queryValue(key, wide(name), type, data, size, utf8Bytes);
+    return guarded([&]() -> LSTATUS { return queryValue(key, wide(name), type, data, size, utf8Bytes); });
 }
 LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
-    return queryValue(key, wide(name), type, data, size, wideBytes);
+    return guarded([&]() -> LSTATUS { return queryValue(key, wide(name), type, data, size, wideBytes); });
 }
 
 LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
-    if (!data && size) return ERROR_INVALID_PARAMETER;
-    Value value = isTextType(type) ? textFromUtf8(type, data, size) : Value{type, {data, data + size}};
-    return setValue(key, wide(name), std::move(value));
+    return guarded([&]() -> LSTATUS {
+        if (!data && size) return ERROR_INVALID_PARAMETER;
+        Value value = isTextType(type) ? textFromUtf8(type, data, size) : Value{type, {data, data + size}};
+        return setValue(key, wide(name), std::move(value));
+    });
 }
 LSTATUS WINAPI RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
-    if (!data && size) return ERROR_INVALID_PARAMETER;
-    Value value = isTextType(type) ? textFromWide(type, data, size) : Value{type, {data, data + size}};
-    return setValue(key, wide(name), std::move(value));
+    return guarded([&]() -> LSTATUS {
+        if (!data && size) return ERROR_INVALID_PARAMETER;
+        Value value = isTextType(type) ? textFromWide(type, data, size) : Value{type, {data, data + size}};
+        return setValue(key, wide(name), std::move(value));
+    });
 }
 
-LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name) { return deleteValue(key, wide(name)); }
-LSTATUS WINAPI RegDeleteValueW(HKEY key, LPCWSTR name) { return deleteValue(key, wide(name)); }
-LSTATUS WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) { return deleteKey(key, wide(subKey), false); }
-LSTATUS WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) { return deleteKey(key, wide(subKey), false); }
-LSTATUS WINAPI RegDeleteTreeW(HKEY key, LPCWSTR subKey) { return deleteKey(key, wide(subKey), true); }
+LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name) {
+    return guarded([&] { return deleteValue(key, wide(name)); });
+}
+LSTATUS WINAPI RegDeleteValueW(HKEY key, LPCWSTR name) {
+    return guarded([&] { return deleteValue(key, wide(name)); });
+}
+LSTATUS WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
+    return guarded([&] { return deleteKey(key, wide(subKey), false); });
+}
+LSTATUS WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+    return guarded([&] { return deleteKey(key, wide(subKey), false); });
+}
+LSTATUS WINAPI RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
+    return guarded([&] { return deleteKey(key, wide(subKey), true); });
+}
 
 LSTATUS WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD, LPWSTR, LPDWORD,
                              FILETIME*) {
-    if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-    return withKey(key, KEY_ENUMERATE_SUB_KEYS, [&](Key& found) -> LSTATUS {
-        if (index >= found.children.size()) return ERROR_NO_MORE_ITEMS;
-        return giveName(std::next(found.children.begin(), index)->first, name, nameSize);
+    return guarded([&]() -> LSTATUS {
+        if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
+        return withKey(key, KEY_ENUMERATE_SUB_KEYS, [&](Key& found) -> LSTATUS {
+            if (index >= found.children.size()) return ERROR_NO_MORE_ITEMS;
+            return giveName(std::next(found.children.begin(), index)->first, name, nameSize);
+        });
     });
 }
 
 LSTATUS WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type, LPBYTE data,
                              LPDWORD size) {
-    if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-    return withKey(key, KEY_QUERY_VALUE, [&](Key& found) -> LSTATUS {
-        if (index >= found.values.size()) return ERROR_NO_MORE_ITEMS;
-        const auto& [valueName, value] = *std::next(found.values.begin(), index);
-        const LSTATUS status = giveName(valueName, name, nameSize);
-        if (status != ERROR_SUCCESS) return status;
-        return answer(isTextType(value.type) ? wideBytes(value.data) : value.data, value.type, type, data, size);
+    return guarded([&]() -> LSTATUS {
+        if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
+        return withKey(key, KEY_QUERY_VALUE, [&](Key& found) -> LSTATUS {
+            if (index >= found.values.size()) return ERROR_NO_MORE_ITEMS;
+            const auto& [valueName, value] = *std::next(found.values.begin(), index);
+            const LSTATUS status = giveName(valueName, name, nameSize);
+            if (status != ERROR_SUCCESS) return status;
+            return answer(isTextType(value.type) ? wideBytes(value.data) : value.data, value.type, type, data, size);
+        });
     });
 }
 

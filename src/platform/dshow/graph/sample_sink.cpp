@@ -1,6 +1,7 @@
 #include "platform/dshow/graph/sample_sink.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "platform/com_object.h"
@@ -65,24 +66,12 @@ public:
     STDMETHODIMP Receive(IMediaSample* sample) override {
         const HRESULT hr = CBaseInputPin::Receive(sample);
         if (hr != S_OK) return hr;
-        ReceivedSample record{};
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        const long length = std::clamp(sample->GetActualDataLength(), 0L, sample->GetSize());
-        if (data) record.bytes.assign(data, data + length);
-        record.capacity = sample->GetSize();
-        record.timed = sample->GetTime(&record.start, &record.stop) == S_OK;
-        record.syncPoint = sample->IsSyncPoint() == S_OK;
-        record.preroll = sample->IsPreroll() == S_OK;
-        record.discontinuity = sample->IsDiscontinuity() == S_OK;
-        AM_MEDIA_TYPE* type = nullptr;
-        if (sample->GetMediaType(&type) == S_OK && type) {
-            record.type = std::make_shared<CMediaType>(*type);
-            DeleteMediaType(type);
-            SetMediaType(record.type.get());
+        // A sample that cannot be recorded is refused, as a renderer short of memory would refuse it.
+        try {
+            record(sample);
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
         }
-        std::lock_guard lock(sink_->recordsMutex_);
-        sink_->samples_.push_back(std::move(record));
         return S_OK;
     }
     STDMETHODIMP EndOfStream() override {
@@ -105,14 +94,37 @@ public:
         return CBaseInputPin::EndFlush();
     }
     STDMETHODIMP NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override {
-        {
+        try {
             std::lock_guard lock(sink_->recordsMutex_);
             sink_->segments_.push_back({start, stop, rate});
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
         }
         return CBaseInputPin::NewSegment(start, stop, rate);
     }
 
 private:
+    void record(IMediaSample* sample) {
+        ReceivedSample record{};
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        const long length = std::clamp(sample->GetActualDataLength(), 0L, sample->GetSize());
+        if (data) record.bytes.assign(data, data + length);
+        record.capacity = sample->GetSize();
+        record.timed = sample->GetTime(&record.start, &record.stop) == S_OK;
+        record.syncPoint = sample->IsSyncPoint() == S_OK;
+        record.preroll = sample->IsPreroll() == S_OK;
+        record.discontinuity = sample->IsDiscontinuity() == S_OK;
+        AM_MEDIA_TYPE* attached = nullptr;
+        if (sample->GetMediaType(&attached) == S_OK && attached) {
+            const std::unique_ptr<AM_MEDIA_TYPE, void (*)(AM_MEDIA_TYPE*)> type(attached, DeleteMediaType);
+            record.type = std::make_shared<CMediaType>(*type);
+            SetMediaType(record.type.get());
+        }
+        std::lock_guard lock(sink_->recordsMutex_);
+        sink_->samples_.push_back(std::move(record));
+    }
+
     SampleSink* sink_;
 };
 
