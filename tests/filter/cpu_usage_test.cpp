@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "failing_new.h"
 #include "platform/posix/runtime.h"
 
 namespace qumo::filter {
@@ -54,6 +55,35 @@ TEST(CpuUsage, StaysInsideItsBuffer) {
         readProcessorTimes(damaged);
         std::copy(saved, saved + 4, damaged.begin() + at);
     }
+}
+
+// A fresh monitor whose every allocation fails in turn: nothing throws, and the next measure is whole. (A failure
+// inside the standard streams that read the statistics is not seen as one: the streams end the reading, and the
+// monitor keeps the measures it had, as it does for any statistics it cannot read.)
+TEST(CpuUsage, MeasuresOnAfterEachAllocationFails) {
+    const std::filesystem::path statistics = testing::TempDir() + "stat-failing";
+    std::ofstream(statistics) << "cpu  1200 0 0 800 0 0 0 0 0 0\n"
+                                 "cpu0 400 0 0 600 0 0 0 0 0 0\n"
+                                 "cpu1 800 0 0 200 0 0 0 0 0 0\n";
+    posix::setProcessorStatisticsFile(statistics.string());
+    CpuUsageMonitor clean;
+    ASSERT_TRUE(clean.refresh());
+    int nth = 1;
+    for (; nth < 100; ++nth) {
+        SCOPED_TRACE(nth);
+        CpuUsageMonitor monitor;
+        test::failNthNew(nth);
+        EXPECT_NO_THROW(monitor.refresh());
+        const bool failed = !test::isNewFailurePending();
+        test::failNthNew(0);
+        if (!failed) break;
+        EXPECT_TRUE(monitor.refresh());
+        EXPECT_EQ(monitor.processorCount(), clean.processorCount());
+    }
+    EXPECT_GT(nth, 1) << "the measure allocated nothing";
+    EXPECT_LT(nth, 100);
+    posix::setProcessorStatisticsFile("");
+    std::filesystem::remove(statistics);
 }
 
 }  // namespace
