@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "failing_new.h"
 #include "filter_graph.h"
 #include "platform/dshow/graph/filter_graph.h"
 #include "platform/dshow/graph/push_source.h"
@@ -202,6 +204,40 @@ TEST_F(Graph, RegistersTheFilterAndItsPartnerValueAndRemovesThem) {
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Qumo\\Parters\\0007", 0, KEY_READ, &key), ERROR_SUCCESS)
         << "the key stays";
     RegCloseKey(key);
+    FreeLibrary(module);
+}
+
+// Registration through the system's filter mapper and registry while each allocation fails in turn: nothing
+// throws out of the module, and the next registration is whole.
+TEST_F(Graph, RegistersWholeAfterEachAllocationFailsInTurn) {
+    HMODULE module = LoadLibraryA(QUMO_FILTER_MODULE);
+    ASSERT_NE(module, nullptr);
+    const auto registerServer = exported<HRESULT()>(module, "DllRegisterServer");
+    const auto registered = [] {
+        const std::vector<posix::RegisteredFilter> filters = posix::registeredFilters();
+        return std::any_of(filters.begin(), filters.end(),
+                           [](const posix::RegisteredFilter& f) { return f.filter == CLSID_QumoVideoDecoder; });
+    };
+    int nth = 1;
+    for (; nth < 5'000; ++nth) {
+        SCOPED_TRACE(nth);
+        HRESULT result = E_UNEXPECTED;
+        test::failNthNew(nth);
+        EXPECT_NO_THROW(result = registerServer());
+        const bool failed = !test::isNewFailurePending();
+        test::failNthNew(0);
+        if (!failed) {
+            EXPECT_EQ(result, S_OK);
+            break;
+        }
+        EXPECT_EQ(registerServer(), S_OK);
+        EXPECT_TRUE(registered());
+        EXPECT_EQ(exported<HRESULT()>(module, "DllUnregisterServer")(), S_OK);
+    }
+    RecordProperty("allocations", nth - 1);
+    EXPECT_GT(nth, 1) << "registration allocated nothing";
+    EXPECT_LT(nth, 5'000);
+    EXPECT_EQ(exported<HRESULT()>(module, "DllUnregisterServer")(), S_OK);
     FreeLibrary(module);
 }
 

@@ -2,6 +2,7 @@
 #include <cwchar>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "platform/posix/system_classes.h"
@@ -57,6 +58,36 @@ bool parseHex(const wchar_t* text, int digits, unsigned long long& value) {
     return true;
 }
 
+// The server's module, loaded at its first use and kept; null when it cannot be had.
+HMODULE serverModule(REFCLSID classId, HRESULT& failure) {
+    try {
+        const std::string path = serverPath(classId);
+        if (path.empty()) {
+            failure = REGDB_E_CLASSNOTREG;
+            return nullptr;
+        }
+        Servers& s = servers();
+        std::lock_guard lock(s.mutex);
+        auto found = s.loaded.find(path);
+        if (found != s.loaded.end()) return found->second;
+        HMODULE module = LoadLibraryA(path.c_str());
+        if (!module) {
+            failure = GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? E_OUTOFMEMORY : CO_E_DLLNOTFOUND;
+            return nullptr;
+        }
+        try {
+            s.loaded.emplace(path, module);
+        } catch (const std::bad_alloc&) {
+            FreeLibrary(module);
+            throw;
+        }
+        return module;
+    } catch (const std::bad_alloc&) {
+        failure = E_OUTOFMEMORY;
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 namespace qumo::posix {
@@ -73,21 +104,9 @@ STDAPI CoGetClassObject(REFCLSID classId, DWORD context, LPVOID, REFIID iid, LPV
     if (!object) return E_POINTER;
     *object = nullptr;
     if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
-    const std::string path = serverPath(classId);
-    if (path.empty()) return REGDB_E_CLASSNOTREG;
-    HMODULE module = nullptr;
-    {
-        Servers& s = servers();
-        std::lock_guard lock(s.mutex);
-        auto found = s.loaded.find(path);
-        if (found != s.loaded.end()) {
-            module = found->second;
-        } else {
-            module = LoadLibraryA(path.c_str());
-            if (!module) return CO_E_DLLNOTFOUND;
-            s.loaded[path] = module;
-        }
-    }
+    HRESULT failure = S_OK;
+    HMODULE module = serverModule(classId, failure);
+    if (!module) return failure;
     auto getClassObject = reinterpret_cast<GetClassObjectFunction>(
         reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));
     if (!getClassObject) return CO_E_ERRORINDLL;

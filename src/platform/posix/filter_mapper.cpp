@@ -56,9 +56,41 @@ std::vector<RegisteredPin> pinsOf(const REGFILTER2& registration) {
     return pins;
 }
 
+// A method answers as the system's does when memory is short, and never throws.
+template <class Call>
+HRESULT guarded(Call call) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
 class FilterMapper final : public ComObject<IFilterMapper2, IID_IFilterMapper2> {
 public:
     STDMETHODIMP CreateCategory(REFCLSID category, DWORD merit, LPCWSTR description) override {
+        return guarded([&] { return createCategory(category, merit, description); });
+    }
+
+    STDMETHODIMP UnregisterFilter(const CLSID* category, LPCOLESTR instance, REFCLSID filter) override {
+        return guarded([&] { return unregisterFilter(category, instance, filter); });
+    }
+
+    STDMETHODIMP RegisterFilter(REFCLSID filter, LPCWSTR name, IMoniker** moniker, const CLSID* category,
+                                LPCOLESTR instance, const REGFILTER2* registration) override {
+        if (moniker) *moniker = nullptr;
+        return guarded([&] { return registerFilter(filter, name, category, instance, registration); });
+    }
+
+    STDMETHODIMP EnumMatchingFilters(IEnumMoniker** result, DWORD, BOOL, DWORD, BOOL, DWORD, const GUID*,
+                                     const REGPINMEDIUM*, const CLSID*, BOOL, BOOL, DWORD, const GUID*,
+                                     const REGPINMEDIUM*, const CLSID*) override {
+        if (result) *result = nullptr;
+        return E_NOTIMPL;
+    }
+
+private:
+    static HRESULT createCategory(REFCLSID category, DWORD merit, LPCWSTR description) {
         HKEY key = nullptr;
         const std::wstring path = L"CLSID\\" + stringFromGuid(category);
         if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
@@ -71,7 +103,7 @@ public:
         return S_OK;
     }
 
-    STDMETHODIMP UnregisterFilter(const CLSID* category, LPCOLESTR instance, REFCLSID filter) override {
+    static HRESULT unregisterFilter(const CLSID* category, LPCOLESTR instance, REFCLSID filter) {
         const GUID chosen = category ? *category : CLSID_LegacyAmFilterCategory;
         const std::wstring name = instance ? std::wstring(instance) : stringFromGuid(filter);
         Registrations& r = registrations();
@@ -86,9 +118,8 @@ public:
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     }
 
-    STDMETHODIMP RegisterFilter(REFCLSID filter, LPCWSTR name, IMoniker** moniker, const CLSID* category,
-                                LPCOLESTR instance, const REGFILTER2* registration) override {
-        if (moniker) *moniker = nullptr;
+    static HRESULT registerFilter(REFCLSID filter, LPCWSTR name, const CLSID* category, LPCOLESTR instance,
+                                  const REGFILTER2* registration) {
         if (!registration || (registration->dwVersion != 1 && registration->dwVersion != 2)) return E_INVALIDARG;
         RegisteredFilter record{filter,
                                 category ? *category : CLSID_LegacyAmFilterCategory,
@@ -116,13 +147,6 @@ public:
         }
         r.filters.push_back(std::move(record));
         return S_OK;
-    }
-
-    STDMETHODIMP EnumMatchingFilters(IEnumMoniker** result, DWORD, BOOL, DWORD, BOOL, DWORD, const GUID*,
-                                     const REGPINMEDIUM*, const CLSID*, BOOL, BOOL, DWORD, const GUID*,
-                                     const REGPINMEDIUM*, const CLSID*) override {
-        if (result) *result = nullptr;
-        return E_NOTIMPL;
     }
 };
 

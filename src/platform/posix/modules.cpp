@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 
@@ -67,8 +68,17 @@ HMODULE load(const std::string& path) {
             return handleOf(module);
         }
     }
-    auto* module = new Module{library, path, 1};
-    m.loaded.insert(module);
+    auto* module = new (std::nothrow) Module{library, {}, 1};
+    try {
+        if (!module) throw std::bad_alloc();
+        module->path = path;
+        m.loaded.insert(module);
+    } catch (const std::bad_alloc&) {
+        delete module;
+        dlclose(library);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (DllMainFunction entry = entryOf(library); entry && !entry(handleOf(module), DLL_PROCESS_ATTACH, nullptr)) {
         m.loaded.erase(module);
         dlclose(library);
@@ -81,17 +91,23 @@ HMODULE load(const std::string& path) {
 
 }  // namespace
 
-HMODULE WINAPI LoadLibraryA(LPCSTR fileName) { return load(fileName ? fileName : ""); }
+// Both answer as the system does when memory is short, and never throw.
+HMODULE WINAPI LoadLibraryA(LPCSTR fileName) { return LoadLibraryExA(fileName, nullptr, 0); }
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE, DWORD flags) {
-    if (!fileName) return load("");
-    std::string path = fileName;
-    if ((flags & LOAD_LIBRARY_SEARCH_SYSTEM32) && path.find('/') == std::string::npos) {
-        char directory[MAX_PATH];
-        if (GetSystemDirectoryA(directory, sizeof directory) == 0) return nullptr;
-        path = std::string(directory) + "/" + path;
+    try {
+        if (!fileName) return load("");
+        std::string path = fileName;
+        if ((flags & LOAD_LIBRARY_SEARCH_SYSTEM32) && path.find('/') == std::string::npos) {
+            char directory[MAX_PATH];
+            if (GetSystemDirectoryA(directory, sizeof directory) == 0) return nullptr;
+            path = std::string(directory) + "/" + path;
+        }
+        return load(path);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
     }
-    return load(path);
 }
 
 BOOL WINAPI FreeLibrary(HMODULE handle) {
@@ -124,24 +140,27 @@ FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name) {
 }
 
 // The path of a loaded module; of the program for a null handle or a module not loaded through LoadLibrary.
+// Nothing is allocated: the path is copied under the lock, straight into the caller's buffer.
 DWORD WINAPI GetModuleFileNameA(HMODULE handle, LPSTR name, DWORD size) {
     if (!name || size == 0) return 0;
-    std::string path;
-    {
-        Modules& m = modules();
-        std::lock_guard lock(m.mutex);
-        if (Module* module = find(m, handle)) path = module->path;
+    char program[4096];
+    const char* path = nullptr;
+    size_t length = 0;
+    Modules& m = modules();
+    std::lock_guard lock(m.mutex);
+    if (Module* module = find(m, handle); module && !module->path.empty()) {
+        path = module->path.c_str();
+        length = module->path.size();
+    } else {
+        const ssize_t read = readlink("/proc/self/exe", program, sizeof program - 1);
+        if (read <= 0) return 0;
+        path = program;
+        length = static_cast<size_t>(read);
     }
-    if (path.empty()) {
-        char program[4096];
-        const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-        if (length <= 0) return 0;
-        path.assign(program, static_cast<size_t>(length));
-    }
-    const size_t copied = std::min<size_t>(path.size(), size - 1);
-    std::memcpy(name, path.data(), copied);
+    const size_t copied = std::min<size_t>(length, size - 1);
+    std::memcpy(name, path, copied);
     name[copied] = 0;
-    if (copied < path.size()) SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    if (copied < length) SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return static_cast<DWORD>(copied);
 }
 
@@ -149,11 +168,16 @@ DWORD WINAPI GetModuleFileNameW(HMODULE handle, LPWSTR name, DWORD size) {
     if (!name || size == 0) return 0;
     char path[4096];
     if (GetModuleFileNameA(handle, path, sizeof path) == 0) return 0;
-    const std::wstring wide = qumo::posix::wideFromUtf8(path);
-    const size_t copied = std::min<size_t>(wide.size(), size - 1);
-    std::wmemcpy(name, wide.data(), copied);
-    name[copied] = 0;
-    return static_cast<DWORD>(copied);
+    try {
+        const std::wstring wide = qumo::posix::wideFromUtf8(path);
+        const size_t copied = std::min<size_t>(wide.size(), size - 1);
+        std::wmemcpy(name, wide.data(), copied);
+        name[copied] = 0;
+        return static_cast<DWORD>(copied);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
 }
 
 UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
