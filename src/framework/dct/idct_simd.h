@@ -82,10 +82,29 @@ template <SumOrder Order, class Vec>
     }
 }
 
+// Whether all coefficients below the first row are 0, as they are in many blocks of a predicted picture.
+template <class Vec>
+[[gnu::always_inline]] inline bool onlyFirstRow(const int16_t* block) {
+    Vec any = Vec::load(block + 8);
+    for (int row = 2; row < 8; ++row) any = any | Vec::load(block + 8 * row);
+    return topBits8(equal8(any, Vec::zero())) == 0xFFFF;
+}
+
 // Hands each vector of the result to `put(x, y, samples)`, after all of the block has been read.
 template <class Vec, SumOrder Order, class Put>
 [[gnu::always_inline]] inline void inverseTransform(const int16_t* block, Put put) {
     Strips<Vec> strips;
+    if constexpr (Vec::kBytes == 16) {
+        if (onlyFirstRow<Vec>(block)) {
+            // A row of zeros comes out as its rounding alone.
+            transformRow(block, 0, strips);
+            for (int row = 1; row < 8; ++row)
+                strips.rows[0][row] = Vec::splat16(idct::kRowPasses[row].rounding >> idct::kRowShift);
+            transformColumns<Order>(strips.rows[0]);
+            for (int y = 0; y < 8; ++y) put(0, y, strips.rows[0][y]);
+            return;
+        }
+    }
 #pragma GCC unroll 8
     for (int row = 0; row < 8; ++row) transformRow(block, row, strips);
     for (int strip = 0; strip < strips.kCount; ++strip) {
