@@ -9,21 +9,23 @@ namespace qumo::mpeg4 {
 namespace {
 
 // motion_code and motion_residual. The few patterns that are no code count as 0.
-int readMvd(Mpeg4BitReader& reader, int fcode) {
+[[gnu::always_inline]] inline int readMvd(Mpeg4BitReader& reader, int fcode) {
     constexpr int kLongestCode = 13;
 
     const uint32_t bits = reader.peek();
     const auto& entry = kCodeLookup<kMvdCodes, 8>.match(bits);
     const int code = entry.symbol;
-    if (code == 0) {
-        reader.skip(entry.length != 0 ? entry.length : kLongestCode);
-        return 0;
-    }
-    const int residualBits = fcode - 1;
-    const auto residual = static_cast<int>(bits << entry.length >> 1 >> (31 - residualBits));
-    reader.skip(entry.length + residualBits);
-    const int magnitude = ((std::abs(code) - 1) << residualBits) + residual + 1;
-    return code < 0 ? -magnitude : magnitude;
+
+    // Masks in place of branches: a difference of 0, the commonest, is no easier to foresee than any other, and
+    // neither is the sign.
+    const int coded = -static_cast<int>(code != 0);
+    const int negative = code >> 31;
+    const int length = entry.length | (kLongestCode & -static_cast<int>(entry.length == 0));
+    const int residualBits = (fcode - 1) & coded;
+    const auto residual = static_cast<int>(bits << length >> 1 >> (31 - residualBits));
+    reader.skip(length + residualBits);
+    const int magnitude = ((((code ^ negative) - negative) - 1) << residualBits) + residual + 1;
+    return ((magnitude ^ negative) - negative) & coded;
 }
 
 // One correction only: a predictor from global motion may leave the result out of range.
