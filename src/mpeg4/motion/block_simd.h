@@ -1,15 +1,21 @@
 // The reconstruction kernels over any vector type.
 #pragma once
 
+#include <utility>
+
 #include "mpeg4/motion/block_kernels.h"
 #include "mpeg4/motion/halfpel_simd.h"
 
 namespace qumo::mpeg4 {
 namespace {
 
+// Spelt out store by store: as a loop, the compiler makes it a string instruction, which is slow to start.
 template <class Vec>
 void clearBlock(int16_t* block) {
-    for (int i = 0; i < kBlockSize * kBlockSize; i += Vec::kBytes / 2) Vec::zero().store(block + i);
+    constexpr int kStep = Vec::kBytes / 2;
+    const Vec zero = Vec::zero();
+    [&]<int... Index>(std::integer_sequence<int, Index...>) { (zero.store(block + Index * kStep), ...); }
+    (std::make_integer_sequence<int, kBlockSize * kBlockSize / kStep>{});
     Vec::leave();
 }
 
