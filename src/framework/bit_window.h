@@ -17,12 +17,16 @@ public:
     BitWindow(const uint8_t* data, size_t size)
         : data_(data), size_(std::min(size, kMaxSize)), wholeWords_(size_ < 8 ? 0 : size_ - 7) {}
 
-    // The next 32 bits, the first of them on top.
-    uint32_t peek() const {
+    // At least the next kWordBits bits, the first of them on top; the bits below them are not the stream's.
+    static constexpr int kWordBits = 57;
+    uint64_t peekWord() const {
         const size_t byte = position_ / 8;
         const uint64_t word = byte < wholeWords_ ? loadWord(data_ + byte) : loadTail(data_, size_, byte);
-        return static_cast<uint32_t>(word << (position_ % 8) >> 32);
+        return word << (position_ % 8);
     }
+
+    // The next 32 bits, the first of them on top.
+    uint32_t peek() const { return static_cast<uint32_t>(peekWord() >> 32); }
 
     // The next `count` bits, 0 to 32 of them, as a number.
     uint32_t show(int count) const {

@@ -216,15 +216,17 @@ void addBlockClampedModel(const int16_t* block, uint8_t* dst, int stride) {
     }
 }
 
-void averageBidirModel(PlaneTriple first, PlaneTriple second, int predictionStride, int mbX, int mbY,
+void averageBidirModel(const BidirPrediction& first, const BidirPrediction& second, int mbX, int mbY,
                        PlaneTriple picture, int lumaStride) {
     for (int plane = 0; plane < 3; ++plane) {
         const int size = plane == 0 ? 16 : 8;
         const int stride = plane == 0 ? lumaStride : lumaStride / 2;
+        const int firstStride = plane == 0 ? first.lumaStride : first.chromaStride;
+        const int secondStride = plane == 0 ? second.lumaStride : second.chromaStride;
         uint8_t* block = picture[plane] + size * (mbY * stride + mbX);
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const int sum = first[plane][y * predictionStride + x] + second[plane][y * predictionStride + x];
+                const int sum = first.blocks[plane][y * firstStride + x] + second.blocks[plane][y * secondStride + x];
                 block[y * stride + x] = static_cast<uint8_t>((sum + 1) >> 1);
             }
         }
@@ -346,12 +348,20 @@ KERNEL_FAMILIES(reconstruction) {
                                      trial.pixels(size / 2, size / 2, chromaStride),
                                      trial.pixels(size / 2, size / 2, chromaStride)};
                };
-               const auto first = planes(16, 16, 16);
-               const auto second = planes(16, 16, 16);
+               // A prediction lies in a buffer of its own, or in place in a reference with the picture's strides.
+               const auto prediction = [&] {
+                   const bool inPlace = trial.oneOf({false, true});
+                   const int lumaStride = inPlace ? 80 : 16;
+                   const int chromaStride = inPlace ? 40 : 16;
+                   const auto blocks = planes(16, lumaStride, chromaStride);
+                   return BidirPrediction{{blocks[0], blocks[1], blocks[2]}, lumaStride, chromaStride};
+               };
+               const BidirPrediction first = prediction();
+               const BidirPrediction second = prediction();
                const auto picture = planes(32, 64, 32);
                const int mbX = trial.random.between(0, 1);
                const int mbY = trial.random.between(0, 1);
-               return [=] { kernel(first.data(), second.data(), 16, mbX, mbY, picture.data(), 64); };
+               return [=] { kernel(first, second, mbX, mbY, picture.data(), 64); };
            });
 }
 

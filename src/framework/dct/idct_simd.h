@@ -82,15 +82,50 @@ template <SumOrder Order, class Vec>
     }
 }
 
+// How many rows from the top hold all coefficients that are not 0: 1, 2, 4 or 8. In most blocks of a predicted
+// picture it is fewer than 8.
+template <class Vec>
+[[gnu::always_inline]] inline int rowsInUse(const int16_t* block) {
+    const auto zero = [block](int from, int to) {
+        Vec any = Vec::load(block + 8 * from);
+        for (int row = from + 1; row < to; ++row) any = any | Vec::load(block + 8 * row);
+        return topBits8(equal8(any, Vec::zero())) == (1 << Vec::kBytes) - 1;
+    };
+    if (!zero(4, 8)) return 8;
+    if (!zero(2, 4)) return 4;
+    return zero(1, 2) ? 1 : 2;
+}
+
+// The transform of a block whose rows from `Rows` on are 0, and so come out as their rounding alone. One strip.
+template <int Rows, class Vec, SumOrder Order, class Put>
+[[gnu::always_inline]] inline void transformUpperRows(const int16_t* block, Put put) {
+    Strips<Vec> strips;
+#pragma GCC unroll 8
+    for (int row = 0; row < Rows; ++row) transformRow(block, row, strips);
+    for (int row = Rows; row < 8; ++row)
+        strips.rows[0][row] = Vec::splat16(idct::kRowPasses[row].rounding >> idct::kRowShift);
+    transformColumns<Order>(strips.rows[0]);
+    for (int y = 0; y < 8; ++y) put(0, y, strips.rows[0][y]);
+}
+
 // Hands each vector of the result to `put(x, y, samples)`, after all of the block has been read.
 template <class Vec, SumOrder Order, class Put>
 [[gnu::always_inline]] inline void inverseTransform(const int16_t* block, Put put) {
-    Strips<Vec> strips;
+    if constexpr (Vec::kBytes == 16) {
+        switch (rowsInUse<Vec>(block)) {
+            case 1: return transformUpperRows<1, Vec, Order>(block, put);
+            case 2: return transformUpperRows<2, Vec, Order>(block, put);
+            case 4: return transformUpperRows<4, Vec, Order>(block, put);
+            default: return transformUpperRows<8, Vec, Order>(block, put);
+        }
+    } else {
+        Strips<Vec> strips;
 #pragma GCC unroll 8
-    for (int row = 0; row < 8; ++row) transformRow(block, row, strips);
-    for (int strip = 0; strip < strips.kCount; ++strip) {
-        transformColumns<Order>(strips.rows[strip]);
-        for (int y = 0; y < 8; ++y) put(strip * strips.kWidth, y, strips.rows[strip][y]);
+        for (int row = 0; row < 8; ++row) transformRow(block, row, strips);
+        for (int strip = 0; strip < strips.kCount; ++strip) {
+            transformColumns<Order>(strips.rows[strip]);
+            for (int y = 0; y < 8; ++y) put(strip * strips.kWidth, y, strips.rows[strip][y]);
+        }
     }
 }
 

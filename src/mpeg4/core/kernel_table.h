@@ -46,8 +46,15 @@ using AddBlockKernel = void(const int16_t* block, uint8_t* dst, int stride);
 // Y, U and V.
 using PlaneTriple = uint8_t* const*;
 
-// Writes the rounded mean of two predictions, whose three blocks share one stride, to a macroblock of `picture`.
-using AverageBidirKernel = void(PlaneTriple first, PlaneTriple second, int predictionStride, int mbX, int mbY,
+// One prediction of a bidirectional macroblock: its Y, U and V blocks, in a buffer of its own or in place in a
+// reference. U and V share a stride.
+struct BidirPrediction {
+    std::array<const uint8_t*, 3> blocks;
+    int lumaStride, chromaStride;
+};
+
+// Writes the rounded mean of two predictions to a macroblock of `picture`.
+using AverageBidirKernel = void(const BidirPrediction& first, const BidirPrediction& second, int mbX, int mbY,
                                 PlaneTriple picture, int lumaStride);
 
 // Hands the MMX registers back to floating-point code.

@@ -71,20 +71,31 @@ struct CoefficientSyntax {
     // run beyond the block.
     template <class Place>
     static bool read(Mpeg4BitReader& reader, const Scan& scan, int first, Place place) {
-        // The copy stays in registers; only the rare escape works on `reader` itself.
+        // The copy stays in registers; only the rare escape works on `reader` itself. The next bits are kept in a
+        // register too, so that each code waits on no load but that of its table entry.
         Mpeg4BitReader window = reader;
+        uint64_t cache = 0;
+        int cached = 0;
         int position = first;
         TcoefEvent event;
         do {
-            const uint32_t bits = window.peek();
+            if (cached < 32) {
+                cache = window.peekWord();
+                cached = Mpeg4BitReader::kWordBits;
+            }
+            const auto bits = static_cast<uint32_t>(cache >> 32);
             const auto& entry = kCodeLookup<Rows, kCoefficientIndexBits>.match(bits);
             if (entry.symbol.level != 0) [[likely]] {
                 event = {entry.symbol.last != 0, entry.symbol.run, withSign(entry.symbol.level, bits << entry.length)};
-                window.skip(entry.length + 1);
+                const int length = entry.length + 1;
+                window.skip(length);
+                cache <<= length;
+                cached -= length;
             } else {
                 reader.seek(window.position() + entry.length);
                 event = entry.length != 0 ? ReadEscape(reader) : kInvalidEvent;
                 window.seek(reader.position());
+                cached = 0;
             }
             position += event.run;
             if (position >= std::ssize(scan)) [[unlikely]] {

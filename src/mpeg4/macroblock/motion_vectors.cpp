@@ -8,22 +8,42 @@
 namespace qumo::mpeg4 {
 namespace {
 
-// motion_code and motion_residual. The few patterns that are no code count as 0.
-int readMvd(Mpeg4BitReader& reader, int fcode) {
+// motion_code and motion_residual at the top of `bits`, and how many bits they take. The few patterns that are no
+// code count as 0.
+struct Difference {
+    int value;
+    int length;
+};
+
+[[gnu::always_inline]] inline Difference readMvd(uint32_t bits, int fcode) {
     constexpr int kLongestCode = 13;
 
-    const uint32_t bits = reader.peek();
     const auto& entry = kCodeLookup<kMvdCodes, 8>.match(bits);
     const int code = entry.symbol;
-    if (code == 0) {
-        reader.skip(entry.length != 0 ? entry.length : kLongestCode);
-        return 0;
-    }
-    const int residualBits = fcode - 1;
-    const auto residual = static_cast<int>(bits << entry.length >> 1 >> (31 - residualBits));
-    reader.skip(entry.length + residualBits);
-    const int magnitude = ((std::abs(code) - 1) << residualBits) + residual + 1;
-    return code < 0 ? -magnitude : magnitude;
+
+    // Masks in place of branches: a difference of 0, the commonest, is no easier to foresee than any other, and
+    // neither is the sign.
+    const int coded = -static_cast<int>(code != 0);
+    const int negative = code >> 31;
+    const int length = entry.length | (kLongestCode & -static_cast<int>(entry.length == 0));
+    const int residualBits = (fcode - 1) & coded;
+    const auto residual = static_cast<int>(bits << length >> 1 >> (31 - residualBits));
+    const int magnitude = ((((code ^ negative) - negative) - 1) << residualBits) + residual + 1;
+    return {((magnitude ^ negative) - negative) & coded, length + residualBits};
+}
+
+// Both components from one load: together they take at most 2 * (13 + 6) bits.
+struct DifferencePair {
+    int x, y;
+};
+
+[[gnu::always_inline]] inline DifferencePair readMvdPair(Mpeg4BitReader& reader, int fcode) {
+    static_assert(Mpeg4BitReader::kWordBits >= 32 + 19);
+    const uint64_t word = reader.peekWord();
+    const Difference x = readMvd(static_cast<uint32_t>(word >> 32), fcode);
+    const Difference y = readMvd(static_cast<uint32_t>(word << x.length >> 32), fcode);
+    reader.skip(x.length + y.length);
+    return {x.value, y.value};
 }
 
 // One correction only: a predictor from global motion may leave the result out of range.
@@ -35,14 +55,15 @@ int16_t wrapIntoRange(int value, int fcode) {
 }
 
 MotionVector readFrameVector(Mpeg4BitReader& reader, int fcode, MotionVector predictor) {
-    const int16_t x = wrapIntoRange(predictor.x + readMvd(reader, fcode), fcode);
-    return {x, wrapIntoRange(predictor.y + readMvd(reader, fcode), fcode)};
+    const DifferencePair difference = readMvdPair(reader, fcode);
+    return {wrapIntoRange(predictor.x + difference.x, fcode), wrapIntoRange(predictor.y + difference.y, fcode)};
 }
 
 // The vertical difference is sent in field lines.
 MotionVector readFieldVector(Mpeg4BitReader& reader, int fcode, MotionVector predictor) {
-    const int16_t x = wrapIntoRange(predictor.x + readMvd(reader, fcode), fcode);
-    return {x, wrapIntoRange(2 * (predictor.y / 2 + readMvd(reader, fcode)), fcode)};
+    const DifferencePair difference = readMvdPair(reader, fcode);
+    return {wrapIntoRange(predictor.x + difference.x, fcode),
+            wrapIntoRange(2 * (predictor.y / 2 + difference.y), fcode)};
 }
 
 int16_t median(int16_t a, int16_t b, int16_t c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }

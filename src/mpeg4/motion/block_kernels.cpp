@@ -16,17 +16,17 @@ void addBlockClamped_generic(const int16_t* block, uint8_t* dst, int stride) {
     }
 }
 
-void averageBidirMacroblock_generic(PlaneTriple first, PlaneTriple second, int predictionStride, int mbX, int mbY,
+void averageBidirMacroblock_generic(const BidirPrediction& first, const BidirPrediction& second, int mbX, int mbY,
                                     PlaneTriple picture, int lumaStride) {
     const int chromaStride = lumaStride / 2;
     const int luma = kMacroblockSize * (mbY * lumaStride + mbX);
     const int chroma = kBlockSize * (mbY * chromaStride + mbX);
-    halfpelAvg2Tap16({first[0], predictionStride}, {second[0], predictionStride}, picture[0] + luma, lumaStride, 0,
-                     kMacroblockSize);
-    halfpelAvg2Tap8({first[1], predictionStride}, {second[1], predictionStride}, picture[1] + chroma, chromaStride, 0,
-                    kBlockSize);
-    halfpelAvg2Tap8({first[2], predictionStride}, {second[2], predictionStride}, picture[2] + chroma, chromaStride, 0,
-                    kBlockSize);
+    halfpelAvg2Tap16({first.blocks[0], first.lumaStride}, {second.blocks[0], second.lumaStride}, picture[0] + luma,
+                     lumaStride, 0, kMacroblockSize);
+    for (int plane = 1; plane <= 2; ++plane) {
+        halfpelAvg2Tap8({first.blocks[plane], first.chromaStride}, {second.blocks[plane], second.chromaStride},
+                        picture[plane] + chroma, chromaStride, 0, kBlockSize);
+    }
 }
 
 void noOperation() {}

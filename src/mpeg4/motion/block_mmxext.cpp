@@ -3,9 +3,9 @@
 
 namespace qumo::mpeg4 {
 
-void averageBidirMacroblock_mmxext(PlaneTriple first, PlaneTriple second, int predictionStride, int mbX, int mbY,
+void averageBidirMacroblock_mmxext(const BidirPrediction& first, const BidirPrediction& second, int mbX, int mbY,
                                    PlaneTriple picture, int lumaStride) {
-    averageBidirMacroblock<simd::MmxExt>(first, second, predictionStride, mbX, mbY, picture, lumaStride);
+    averageBidirMacroblock<simd::MmxExt>(first, second, mbX, mbY, picture, lumaStride);
 }
 
 }  // namespace qumo::mpeg4

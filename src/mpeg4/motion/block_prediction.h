@@ -82,6 +82,25 @@ template <int Width, Structure Kind = Structure::Frame>
     mcLumaHalfpel<Width, Kind>(instance.state, move);
 }
 
+// The reference samples that a frame block's prediction copies unchanged, or null where it interpolates.
+inline const uint8_t* lumaCopySource(const DecoderState& state, const BlockMove& move) {
+    const Geometry& geometry = state.geometry;
+    if (state.vol.quarterSample) {
+        const ReferencePosition<2> position(move, kLumaBorder, 4 * geometry.mvClipWidth, 4 * geometry.mvClipHeight,
+                                            Structure::Frame);
+        return ((position.x | position.y) & 3) == 0 ? position.sampleIn(move) : nullptr;
+    }
+    const ReferencePosition<1> position(move, kLumaBorder, 2 * geometry.mvClipWidth, 2 * geometry.mvClipHeight,
+                                        Structure::Frame);
+    return ((position.x | position.y) & 1) == 0 ? position.sampleIn(move) : nullptr;
+}
+
+inline const uint8_t* chromaCopySource(const DecoderState& state, const BlockMove& move) {
+    const ReferencePosition<1> position(move, kChromaBorder, state.geometry.mvClipWidth, state.geometry.mvClipHeight,
+                                        Structure::Frame);
+    return ((position.x | position.y) & 1) == 0 ? position.sampleIn(move) : nullptr;
+}
+
 // 8x8 of a frame or 8x4 of a field.
 template <Structure Kind = Structure::Frame>
 [[gnu::always_inline]] inline void mcChromaHalfpel(const DecoderState& state, const BlockMove& move) {

@@ -1,15 +1,21 @@
 // The reconstruction kernels over any vector type.
 #pragma once
 
+#include <utility>
+
 #include "mpeg4/motion/block_kernels.h"
 #include "mpeg4/motion/halfpel_simd.h"
 
 namespace qumo::mpeg4 {
 namespace {
 
+// Spelt out store by store: as a loop, the compiler makes it a string instruction, which is slow to start.
 template <class Vec>
 void clearBlock(int16_t* block) {
-    for (int i = 0; i < kBlockSize * kBlockSize; i += Vec::kBytes / 2) Vec::zero().store(block + i);
+    constexpr int kStep = Vec::kBytes / 2;
+    const Vec zero = Vec::zero();
+    [&]<int... Index>(std::integer_sequence<int, Index...>) { (zero.store(block + Index * kStep), ...); }
+    (std::make_integer_sequence<int, kBlockSize * kBlockSize / kStep>{});
     Vec::leave();
 }
 
@@ -28,15 +34,17 @@ void addBlockClamped(const int16_t* block, uint8_t* dst, int stride) {
 }
 
 template <class Vec>
-void averageBidirMacroblock(PlaneTriple first, PlaneTriple second, int stride, int mbX, int mbY, PlaneTriple picture,
-                            int lumaStride) {
+void averageBidirMacroblock(const BidirPrediction& first, const BidirPrediction& second, int mbX, int mbY,
+                            PlaneTriple picture, int lumaStride) {
     const int chromaStride = lumaStride / 2;
     const int luma = kMacroblockSize * (mbY * lumaStride + mbX);
     const int chroma = kBlockSize * (mbY * chromaStride + mbX);
-    averageRows<Vec, kMacroblockSize, 0>(first[0], stride, second[0], stride, picture[0] + luma, lumaStride,
-                                         kMacroblockSize);
-    averageRows<Vec, kBlockSize, 0>(first[1], stride, second[1], stride, picture[1] + chroma, chromaStride, kBlockSize);
-    averageRows<Vec, kBlockSize, 0>(first[2], stride, second[2], stride, picture[2] + chroma, chromaStride, kBlockSize);
+    averageRows<Vec, kMacroblockSize, 0>(first.blocks[0], first.lumaStride, second.blocks[0], second.lumaStride,
+                                         picture[0] + luma, lumaStride, kMacroblockSize);
+    for (int plane = 1; plane <= 2; ++plane) {
+        averageRows<Vec, kBlockSize, 0>(first.blocks[plane], first.chromaStride, second.blocks[plane],
+                                        second.chromaStride, picture[plane] + chroma, chromaStride, kBlockSize);
+    }
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ void addBlockClamped_sse2(const int16_t* block, uint8_t* dst, int stride) {
     addBlockClamped<simd::Sse2>(block, dst, stride);
 }
 
-void averageBidirMacroblock_sse2(PlaneTriple first, PlaneTriple second, int predictionStride, int mbX, int mbY,
+void averageBidirMacroblock_sse2(const BidirPrediction& first, const BidirPrediction& second, int mbX, int mbY,
                                  PlaneTriple picture, int lumaStride) {
-    averageBidirMacroblock<simd::Sse2>(first, second, predictionStride, mbX, mbY, picture, lumaStride);
+    averageBidirMacroblock<simd::Sse2>(first, second, mbX, mbY, picture, lumaStride);
 }
 
 }  // namespace qumo::mpeg4

@@ -39,11 +39,36 @@ private:
     alignas(kBlockAlignment) uint8_t samples_[(kMacroblockSize + kBlockSize) * kStride];
 };
 
+// One of the two predictions that a bidirectional macroblock averages. Where a plane's prediction would only copy
+// the reference, the average reads the reference in place.
+struct AveragedPrediction {
+    explicit AveragedPrediction(const Target& buffer)
+        : target(buffer),
+          samples{{buffer.blocks[0], buffer.blocks[1], buffer.blocks[2]}, buffer.lumaStride, buffer.chromaStride} {}
+
+    Target target;
+    BidirPrediction samples;
+};
+
 [[gnu::always_inline]] inline void predictLuma(const DecoderInstance& instance, const Planes& reference,
-                                               const Target& target, MotionVector vector) {
+                                               const Target& target, MotionVector vector,
+                                               BidirPrediction* inPlace = nullptr) {
     const DecoderState& state = instance.state;
-    mcLuma<kMacroblockSize>(instance, {reference[0], state.geometry.lumaStride, target.blocks[0], target.lumaStride,
-                                       kMacroblockSize * state.mb.x, kMacroblockSize * state.mb.y, vector});
+    const BlockMove move{reference[0],
+                         state.geometry.lumaStride,
+                         target.blocks[0],
+                         target.lumaStride,
+                         kMacroblockSize * state.mb.x,
+                         kMacroblockSize * state.mb.y,
+                         vector};
+    if (inPlace != nullptr) {
+        if (const uint8_t* source = lumaCopySource(state, move)) {
+            inPlace->blocks[0] = source;
+            inPlace->lumaStride = move.referenceStride;
+            return;
+        }
+    }
+    mcLuma<kMacroblockSize>(instance, move);
 }
 
 void predictLumaBlocks(const DecoderInstance& instance, const Planes& reference, const Target& target,
@@ -60,11 +85,24 @@ void predictLumaBlocks(const DecoderInstance& instance, const Planes& reference,
 }
 
 [[gnu::always_inline]] inline void predictChroma(const DecoderState& state, const Planes& reference,
-                                                 const Target& target, MotionVector vector) {
-    for (int plane = 1; plane <= 2; ++plane) {
-        mcChromaHalfpel(state, {reference[plane], state.geometry.chromaStride, target.blocks[plane],
-                                target.chromaStride, kBlockSize * state.mb.x, kBlockSize * state.mb.y, vector});
+                                                 const Target& target, MotionVector vector,
+                                                 BidirPrediction* inPlace = nullptr) {
+    const auto move = [&](int plane) {
+        return BlockMove{reference[plane],
+                         state.geometry.chromaStride,
+                         target.blocks[plane],
+                         target.chromaStride,
+                         kBlockSize * state.mb.x,
+                         kBlockSize * state.mb.y,
+                         vector};
+    };
+    // Both planes have the same position.
+    if (inPlace != nullptr && chromaCopySource(state, move(1)) != nullptr) {
+        for (int plane = 1; plane <= 2; ++plane) inPlace->blocks[plane] = chromaCopySource(state, move(plane));
+        inPlace->chromaStride = state.geometry.chromaStride;
+        return;
     }
+    for (int plane = 1; plane <= 2; ++plane) mcChromaHalfpel(state, move(plane));
 }
 
 // Each field of the macroblock from the reference field that it names, in all three planes.
@@ -93,25 +131,27 @@ void predictFieldPair(const DecoderInstance& instance, const Planes& reference, 
 }
 
 void predictOneWayB(const DecoderInstance& instance, const Planes& reference, const Target& target,
-                    FieldReferences referenceFields, FieldVectors vectors) {
+                    FieldReferences referenceFields, FieldVectors vectors, BidirPrediction* inPlace) {
     const DecoderState& state = instance.state;
     if (state.mb.fieldPrediction)
         return predictFieldPair(instance, reference, target, referenceFields, vectors, chromaFieldVectorB);
-    predictLuma(instance, reference, target, vectors[0]);
-    predictChroma(state, reference, target, chromaVectorB(state, vectors[0]));
+    predictLuma(instance, reference, target, vectors[0], inPlace);
+    predictChroma(state, reference, target, chromaVectorB(state, vectors[0]), inPlace);
 }
 
-void predictForwardB(const DecoderInstance& instance, const Target& target) {
-    predictOneWayB(instance, instance.slotC, target, instance.state.mb.forwardFields, instance.state.mb.forward);
+void predictForwardB(const DecoderInstance& instance, const Target& target, BidirPrediction* inPlace = nullptr) {
+    predictOneWayB(instance, instance.slotC, target, instance.state.mb.forwardFields, instance.state.mb.forward,
+                   inPlace);
 }
 
-void predictBackwardB(const DecoderInstance& instance, const Target& target) {
-    predictOneWayB(instance, instance.slotB, target, instance.state.mb.backwardFields, instance.state.mb.backward);
+void predictBackwardB(const DecoderInstance& instance, const Target& target, BidirPrediction* inPlace = nullptr) {
+    predictOneWayB(instance, instance.slotB, target, instance.state.mb.backwardFields, instance.state.mb.backward,
+                   inPlace);
 }
 
-void predictInterpolatedB(const DecoderInstance& instance, const Target& forward, const Target& backward) {
-    predictForwardB(instance, forward);
-    predictBackwardB(instance, backward);
+void predictInterpolatedB(const DecoderInstance& instance, AveragedPrediction& forward, AveragedPrediction& backward) {
+    predictForwardB(instance, forward.target, &forward.samples);
+    predictBackwardB(instance, backward.target, &backward.samples);
 }
 
 // Whether four luma blocks with this vector come out as one large block does: none of them is clipped, and none
@@ -125,17 +165,18 @@ bool movesAsOneBlock(const DecoderState& state, MotionVector vector) {
            y + kBlockSize < state.geometry.mvClipHeight;
 }
 
-void predictDirectOneWay(const DecoderInstance& instance, const Planes& reference, const Target& target,
+void predictDirectOneWay(const DecoderInstance& instance, const Planes& reference, AveragedPrediction& prediction,
                          const MotionRecord& vectors, bool uniform) {
     if (uniform && movesAsOneBlock(instance.state, vectors[0])) {
-        predictLuma(instance, reference, target, vectors[0]);
+        predictLuma(instance, reference, prediction.target, vectors[0], &prediction.samples);
     } else {
-        predictLumaBlocks(instance, reference, target, vectors);
+        predictLumaBlocks(instance, reference, prediction.target, vectors);
     }
-    predictChroma(instance.state, reference, target, chromaVectorB(instance.state, vectors));
+    predictChroma(instance.state, reference, prediction.target, chromaVectorB(instance.state, vectors),
+                  &prediction.samples);
 }
 
-void predictDirectFrame(const DecoderInstance& instance, const Target& forward, const Target& backward) {
+void predictDirectFrame(const DecoderInstance& instance, AveragedPrediction& forward, AveragedPrediction& backward) {
     const DecoderState& state = instance.state;
     const MotionRecord& colocated = state.maps.mbMotion(state.mb.x, state.mb.y);
     const bool uniform = colocated[0] == colocated[1] && colocated[0] == colocated[2] && colocated[0] == colocated[3];
@@ -156,7 +197,7 @@ FieldVectors fieldVectorsInMaps(const DecoderState& state) {
     return {state.maps.mbMotion(state.mb.x, state.mb.y)[0], state.maps.blockMotion(state.mb.x, state.mb.y)[0]};
 }
 
-void predictDirectFields(const DecoderInstance& instance, const Target& forward, const Target& backward) {
+void predictDirectFields(const DecoderInstance& instance, AveragedPrediction& forward, AveragedPrediction& backward) {
     const DecoderState& state = instance.state;
     const FieldVectors colocated = fieldVectorsInMaps(state);
     FieldVectors forwardVectors;
@@ -169,11 +210,13 @@ void predictDirectFields(const DecoderInstance& instance, const Target& forward,
         forwardVectors[field] = vectors.forward;
         backwardVectors[field] = vectors.backward;
     }
-    predictFieldPair(instance, instance.slotC, forward, state.mb.forwardFields, forwardVectors, chromaFieldVectorB);
-    predictFieldPair(instance, instance.slotB, backward, state.mb.backwardFields, backwardVectors, chromaFieldVectorB);
+    predictFieldPair(instance, instance.slotC, forward.target, state.mb.forwardFields, forwardVectors,
+                     chromaFieldVectorB);
+    predictFieldPair(instance, instance.slotB, backward.target, state.mb.backwardFields, backwardVectors,
+                     chromaFieldVectorB);
 }
 
-void predictDirectB(const DecoderInstance& instance, const Target& forward, const Target& backward) {
+void predictDirectB(const DecoderInstance& instance, AveragedPrediction& forward, AveragedPrediction& backward) {
     (instance.state.mb.fieldPrediction ? predictDirectFields : predictDirectFrame)(instance, forward, backward);
 }
 
@@ -182,11 +225,11 @@ void predictAndAverage(const DecoderInstance& instance) {
     const DecoderState& state = instance.state;
     PredictionBuffer forwardBuffer;
     PredictionBuffer backwardBuffer;
-    const Target forward = forwardBuffer.target();
-    const Target backward = backwardBuffer.target();
+    AveragedPrediction forward(forwardBuffer.target());
+    AveragedPrediction backward(backwardBuffer.target());
     PredictBoth(instance, forward, backward);
-    instance.kernels->averageBidirMacroblock(backward.blocks.data(), forward.blocks.data(), PredictionBuffer::kStride,
-                                             state.mb.x, state.mb.y, instance.slotA.data(), state.geometry.lumaStride);
+    instance.kernels->averageBidirMacroblock(backward.samples, forward.samples, state.mb.x, state.mb.y,
+                                             instance.slotA.data(), state.geometry.lumaStride);
 }
 
 }  // namespace
