@@ -127,13 +127,15 @@ private:
                                 name ? name : L"",
                                 registration->dwMerit,
                                 pinsOf(*registration)};
+        // Whatever allocates comes before the key is open, so that nothing can leave it open.
+        const std::wstring path = instanceKey(record.category, record.instance);
+        const std::wstring classId = stringFromGuid(filter);
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, instanceKey(record.category, record.instance).c_str(), 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-            return E_FAIL;
-        }
+        const LSTATUS opened =
+            RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        if (opened != ERROR_SUCCESS) return opened == ERROR_NOT_ENOUGH_MEMORY ? E_OUTOFMEMORY : E_FAIL;
         writeText(key, L"FriendlyName", record.name);
-        writeText(key, L"CLSID", stringFromGuid(filter));
+        writeText(key, L"CLSID", classId);
         RegSetValueExW(key, L"Merit", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&record.merit), sizeof record.merit);
         RegCloseKey(key);
 
