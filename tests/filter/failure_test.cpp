@@ -28,6 +28,7 @@
 #include "platform/posix/runtime.h"
 #include "support/drawn_scene.h"
 #include "support/family311_clip.h"
+#include "support/injected_failure_test.h"
 #include "support/md5.h"
 #include "support/qm51_clip.h"
 
@@ -128,17 +129,7 @@ Playback play(const test::Clip& clip, int level, Resource resource, int failingR
     return playback;
 }
 
-class FilterInjectedFailure : public ::testing::TestWithParam<Resource> {
-protected:
-    // The band count follows the processors; four bands whatever the machine.
-    void SetUp() override { setThreadCount(kMaxWorkerThreads); }
-    void TearDown() override {
-        failNthRequest(GetParam(), 0);
-        setThreadCount(threadCount_);
-    }
-
-    const int threadCount_ = getThreadCount();
-};
+using FilterInjectedFailure = test::InjectedFailureTest;
 
 // Returns how many requests there were.
 int checkEachFailure(Resource resource, const test::Clip& clip, int level) {

@@ -8,6 +8,7 @@
 #include "framework/injected_failure.h"
 #include "framework/memory.h"
 #include "samples.h"
+#include "support/injected_failure_test.h"
 #include "support/md5.h"
 
 namespace qumo::test {
@@ -57,16 +58,7 @@ Playback play(const Sample& sample, std::pair<uint32_t, int> format, Resource re
     return playback;
 }
 
-class InjectedFailure : public ::testing::TestWithParam<Resource> {
-protected:
-    void SetUp() override { setThreadCount(kMaxWorkerThreads); }
-    void TearDown() override {
-        failNthRequest(GetParam(), 0);
-        setThreadCount(threadCount_);
-    }
-
-    const int threadCount_ = getThreadCount();
-};
+using InjectedFailure = InjectedFailureTest;
 
 // One sample, to one format.
 void checkEachFailure(Resource resource, const Sample& sample, std::pair<uint32_t, int> format) {
