@@ -91,16 +91,27 @@ std::vector<std::string> picturesSince(dshow::SampleSink& sink, size_t first) {
     return pictures;
 }
 
-Playback play(const test::Clip& clip, int level, Resource resource, int failingRequest) {
-    Playback playback;
+// The sources' sample sizes: a whole chunk of the clips here, a whole subtitle packet.
+constexpr long kChunkBufferSize = 1 << 16;
+constexpr long kSubtitleBufferSize = 1 << 12;
+
+// A filter holding one reference, at postprocessing `level`, with automatic postprocessing on when asked.
+CDecoderFilter* newFilter(int level, bool automaticPostprocessing) {
     HRESULT result = S_OK;
     auto* filter = new CDecoderFilter(nullptr, &result);
     filter->NonDelegatingAddRef();
     IDecoderSettings* settings = nullptr;
     EXPECT_EQ(filter->NonDelegatingQueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
     EXPECT_EQ(settings->SetPostprocessing(level), S_OK);
+    if (automaticPostprocessing) settings->SetAutoPostprocessing(1);
+    return filter;
+}
+
+Playback play(const test::Clip& clip, int level, Resource resource, int failingRequest) {
+    Playback playback;
+    CDecoderFilter* filter = newFilter(level, false);
     const CMediaType input = host::videoInputType(clip.fourCC, clip.width, clip.height, kFrame);
-    dshow::PushSource* source = dshow::PushSource::create(input, 1 << 16);
+    dshow::PushSource* source = dshow::PushSource::create(input, kChunkBufferSize);
     dshow::SampleSink* sink = dshow::SampleSink::create(dshow::SampleSink::videoSubtypes({MEDIASUBTYPE_YUY2}));
     {
         dshow::FilterGraph graph;
@@ -251,16 +262,10 @@ void pushWithSubtitles(dshow::PushSource& video, dshow::PushSource& subtitles, s
 
 SubtitledPlayback playWithSubtitles(const test::Clip& clip, int failingNew) {
     SubtitledPlayback playback;
-    HRESULT result = S_OK;
-    auto* filter = new CDecoderFilter(nullptr, &result);
-    filter->NonDelegatingAddRef();
-    IDecoderSettings* settings = nullptr;
-    EXPECT_EQ(filter->NonDelegatingQueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
-    EXPECT_EQ(settings->SetPostprocessing(0), S_OK);
-    settings->SetAutoPostprocessing(1);
+    CDecoderFilter* filter = newFilter(0, true);
     const CMediaType input = host::videoInputType(clip.fourCC, clip.width, clip.height, kFrame);
-    dshow::PushSource* video = dshow::PushSource::create(input, 1 << 16);
-    dshow::PushSource* subtitles = dshow::PushSource::create(subtitleType(), 1 << 12);
+    dshow::PushSource* video = dshow::PushSource::create(input, kChunkBufferSize);
+    dshow::PushSource* subtitles = dshow::PushSource::create(subtitleType(), kSubtitleBufferSize);
     dshow::SampleSink* sink = dshow::SampleSink::create(dshow::SampleSink::videoSubtypes({MEDIASUBTYPE_YUY2}));
     const std::vector<dshow::Chunk> chunks = chunksWithSubtitles(clip);
     playback.first.results.reserve(chunks.size());

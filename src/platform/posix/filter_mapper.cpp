@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/com_object.h"
+#include "platform/posix/memory_shortage.h"
 #include "platform/posix/runtime.h"
 #include "platform/posix/system_classes.h"
 #include "platform/posix/win_registry.h"
@@ -56,14 +57,9 @@ std::vector<RegisteredPin> pinsOf(const REGFILTER2& registration) {
     return pins;
 }
 
-// A method answers as the system's does when memory is short, and never throws.
 template <class Call>
 HRESULT guarded(Call call) {
-    try {
-        return call();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return answerShortage<HRESULT>(E_OUTOFMEMORY, call);
 }
 
 class FilterMapper final : public ComObject<IFilterMapper2, IID_IFilterMapper2> {

@@ -32,6 +32,9 @@ Modules& modules() {
     return instance;
 }
 
+// The longest file path the module calls hand out, with its terminator (Linux allows 4096 bytes).
+constexpr size_t kLongestPath = 4096;
+
 HMODULE handleOf(Module* module) { return reinterpret_cast<HMODULE>(module); }
 
 Module* find(Modules& m, HMODULE handle) {
@@ -143,7 +146,7 @@ FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name) {
 // Nothing is allocated: the path is copied under the lock, straight into the caller's buffer.
 DWORD WINAPI GetModuleFileNameA(HMODULE handle, LPSTR name, DWORD size) {
     if (!name || size == 0) return 0;
-    char program[4096];
+    char program[kLongestPath];
     const char* path = nullptr;
     size_t length = 0;
     Modules& m = modules();
@@ -166,7 +169,7 @@ DWORD WINAPI GetModuleFileNameA(HMODULE handle, LPSTR name, DWORD size) {
 
 DWORD WINAPI GetModuleFileNameW(HMODULE handle, LPWSTR name, DWORD size) {
     if (!name || size == 0) return 0;
-    char path[4096];
+    char path[kLongestPath];
     if (GetModuleFileNameA(handle, path, sizeof path) == 0) return 0;
     try {
         const std::wstring wide = qumo::posix::wideFromUtf8(path);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/memory_shortage.h"
 #include "platform/posix/performance_data.h"
 #include "platform/posix/runtime.h"
 #include "platform/posix/text.h"
@@ -251,14 +252,9 @@ std::vector<BYTE> utf8Bytes(const std::vector<BYTE>& utf16) {
     return {text.begin(), text.end()};
 }
 
-// The calls answer as the system does when memory is short, and never throw.
 template <class Call>
 LSTATUS guarded(Call call) {
-    try {
-        return call();
-    } catch (const std::bad_alloc&) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return qumo::posix::answerShortage<LSTATUS>(ERROR_NOT_ENOUGH_MEMORY, call);
 }
 
 }  // namespace
