@@ -72,6 +72,48 @@ TEST(AvcEntry, ACallEndsWithItsPictureOrWithItsChunk) {
     EXPECT_EQ(decoder.picture[0], 70);
 }
 
+// A call that begins no picture hands out none: the record's flag and order count stay as the caller left them, and
+// nothing is written.
+TEST(AvcEntry, AChunkWithoutAPictureHandsOutNone) {
+    Stream stream;
+    SliceFields bSlice;
+    bSlice.kind = SliceKind::B;
+    bSlice.idr = false;
+    bSlice.frameNum = 1;
+    constexpr int kAccessUnitDelimiter = 9;
+    const struct {
+        const char* name;
+        Bytes chunk;
+        DecoderResult result;
+    } cases[] = {
+        {"parameter sets", stream.headers(), RESULT_OK},
+        {"an access unit delimiter", nalUnit(0, kAccessUnitDelimiter, {0xf0}), RESULT_OK},
+        {"nothing", {}, RESULT_OK},
+        {"a refused B slice", stream.slice(bSlice).intra16x16(2).finish(), RESULT_NOT_SUPPORTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDecoder decoder(kCodec, 16, 16);
+        ASSERT_EQ(decoder.decode(concat({stream.headers(), stream.flatPicture(50)})), RESULT_OK);
+        ASSERT_EQ(decoder.frame.decoded, 1);
+
+        std::ranges::fill(decoder.picture, 0xee);
+        DecoderFrameRecord asLeft{};
+        asLeft.pictureOrderCount = -7;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(decoder.decode(c.chunk, asLeft), c.result);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(decoder.frame.decoded, 0);
+        EXPECT_EQ(decoder.frame.pictureOrderCount, -7);
+        EXPECT_EQ(std::ranges::count(decoder.picture, 0xee), std::ssize(decoder.picture));
+
+        ASSERT_EQ(decoder.decode(stream.flatPicture(90, 1)), RESULT_OK);
+        EXPECT_EQ(decoder.frame.decoded, 1);
+        EXPECT_EQ(decoder.frame.pictureOrderCount, 2);
+        EXPECT_EQ(decoder.picture[0], 90);
+    }
+}
+
 // Reading only the headers still makes a picture, and hands it out as its samples started.
 TEST(AvcEntry, HeadersOnlyStoresAndHandsOutThePicture) {
     Stream stream;
