@@ -218,19 +218,49 @@ TEST(AvcParameterSets, ANewPictureSizeIsRefusedAndTheOldOneStillDecodes) {
     EXPECT_EQ(decoder.picture[0], 90);
 }
 
+// Levels 5.1 and 5.2 allow frames of 36864 macroblocks, with no side longer than 543 macroblocks, in either
+// orientation.
+constexpr int kLargestFrameMbs = 36864;
+constexpr int kLongestSideMbs = 543;
+
 TEST(AvcParameterSets, SizesUpToTheLimitDecode) {
-    Stream stream;
-    stream.sps.widthMbs = 4096 / 16;
-    stream.sps.heightMbs = 2304 / 16;
-    SliceWriter writer = stream.slice({});
-    for (int mb = 0; mb < stream.sps.widthMbs * stream.sps.heightMbs; ++mb) writer.intra16x16(2);
-    TestDecoder decoder(kCodec, 4096, 2304);
-    ASSERT_EQ(decoder.decode(concat({stream.headers(), writer.finish()})), RESULT_OK);
-    EXPECT_TRUE(std::ranges::all_of(decoder.picture, [](uint8_t sample) { return sample == 128; }));
+    const std::pair<int, int> sizes[] = {
+        {4096 / 16, 2304 / 16},  // the largest area
+        {1088 / 16, 2560 / 16},  // portrait
+        {2160 / 16, 3840 / 16},
+        {kLongestSideMbs, kLargestFrameMbs / kLongestSideMbs},  // the longest sides
+        {kLargestFrameMbs / kLongestSideMbs, kLongestSideMbs},
+    };
+    for (const auto& [columns, rows] : sizes) {
+        SCOPED_TRACE(testing::Message() << columns << " by " << rows);
+        Stream stream;
+        stream.sps.widthMbs = columns;
+        stream.sps.heightMbs = rows;
+        SliceWriter writer = stream.slice({});
+        for (int mb = 0; mb < columns * rows; ++mb) writer.intra16x16(2);
+        const Bytes chunk = concat({stream.headers(), writer.finish()});
+        TestDecoder decoder(kCodec, stream.width(), stream.height());
+        DecoderInfoRecord info{};
+        info.input = chunk.data();
+        info.inputLength = static_cast<int32_t>(chunk.size());
+        ASSERT_EQ(decoder.call(OP_GET_INFO, &info), RESULT_OK);
+        EXPECT_EQ(info.width, stream.width());
+        EXPECT_EQ(info.height, stream.height());
+        ASSERT_EQ(decoder.decode(chunk), RESULT_OK);
+        EXPECT_TRUE(std::ranges::all_of(decoder.picture, [](uint8_t sample) { return sample == 128; }));
+    }
 }
 
 TEST(AvcParameterSets, LargerSizesAreRefused) {
-    for (const auto& [columns, rows] : {std::pair{4096 / 16 + 1, 1}, {1, 2304 / 16 + 1}, {5000, 5000}}) {
+    const std::pair<int, int> sizes[] = {
+        {kLongestSideMbs + 1, 1},
+        {1, kLongestSideMbs + 1},
+        {kLargestFrameMbs / kLongestSideMbs + 1, kLongestSideMbs},  // sides in range, but too many macroblocks
+        {kLongestSideMbs, kLargestFrameMbs / kLongestSideMbs + 1},
+        {5000, 5000},
+    };
+    for (const auto& [columns, rows] : sizes) {
+        SCOPED_TRACE(testing::Message() << columns << " by " << rows);
         Stream stream;
         stream.sps.widthMbs = columns;
         stream.sps.heightMbs = rows;
