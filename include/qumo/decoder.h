@@ -146,8 +146,9 @@ typedef struct DecoderFrameRecord {
     int32_t outputStride; /* in pixels; 0 or less for the width. H.264 and raw pictures always use the width */
     int32_t keepInput;    /* H.264: 0 allows the decoder to overwrite the chunk while it unescapes it */
     int32_t reserved5[2];
-    int32_t decoded;           /* out: 1 when the chunk was decoded, 0 when it was skipped */
-    int32_t pictureOrderCount; /* out, H.264: that of the picture shown */
+    /* Out. H.264 writes these two, and the output, only when the chunk begins a picture. */
+    int32_t decoded;           /* 1 when the chunk was decoded, 0 when it was skipped */
+    int32_t pictureOrderCount; /* H.264: that of the picture shown */
     int32_t headersOnly;       /* H.264: nonzero leaves the slice data undecoded */
     /* Nonzero skips chunks of 8 bytes or less. MPEG-4 then also consumes one VOP a call, and shows unpacked streams
        in decoding order. */

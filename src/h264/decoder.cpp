@@ -152,11 +152,11 @@ DecoderResult decodeFrame_avc(AvcDecoder& decoder, DecoderFrameRecord& frame) {
     if (!holdsChunk(frame)) return RESULT_INVALID;
     const DecoderResult result = decodeUnits(decoder, frame);
     PictureDecoder& pictures = decoder.pictures;
-    if (pictures.underWay()) {
-        if (frame.headersOnly == 0) pictures.completeSamples();
-        pictures.endPicture();
-    }
-    if (pictures.lastPicture() != nullptr) show(decoder, *pictures.lastPicture(), frame);
+    // Only a slice begins a picture: without one, the call has no picture to hand out.
+    if (!pictures.underWay()) return result;
+    if (frame.headersOnly == 0) pictures.completeSamples();
+    pictures.endPicture();
+    show(decoder, *pictures.lastPicture(), frame);
     return result;
 }
 

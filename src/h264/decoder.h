@@ -23,7 +23,8 @@ DecoderResult decoderInit_avc(AvcDecoder& decoder, const DecoderInitRecord& init
 DecoderResult getInfo_avc(AvcDecoder& decoder, DecoderInfoRecord& info);
 
 // Decodes at most one picture, and leaves the rest of the chunk in the record. A damaged unit costs only itself and
-// is no failure; a refused one gives the call its result. A chunk that begins no picture shows the last one again.
+// is no failure; a refused one gives the call its result. A chunk that begins no picture hands out none: it writes
+// no output, and leaves the record's decoded flag and order count as they were.
 DecoderResult decodeFrame_avc(AvcDecoder& decoder, DecoderFrameRecord& frame);
 
 }  // namespace qumo::h264

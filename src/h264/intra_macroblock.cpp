@@ -67,14 +67,21 @@ void readIntra4x4Modes(SliceContext& slice) {
     }
 }
 
-// Reads intra_chroma_pred_mode and predicts both planes.
+// A mode that needs samples which are missing writes nothing: the block keeps what the picture held, and the
+// macroblock goes on.
+void predict(AvcIntraPredictor* predictor, uint8_t* block, int stride, AvcNeighbours available) {
+    static_cast<void>(predictor(block, stride, available));
+}
+
+// Reads intra_chroma_pred_mode and predicts both planes. False for a mode beyond the table.
 bool predictChroma(SliceContext& slice) {
     const uint32_t mode = slice.reader.readUe();
     if (mode >= slice.dsp.avcIntraChroma.size()) return false;
-    AvcIntraPredictor* predict = slice.dsp.avcIntraChroma[mode];
     const AvcNeighbours usable = usableNeighbours(slice, true);
-    const int stride = slice.picture.chromaStride;
-    return predict(slice.chroma[0], stride, usable) && predict(slice.chroma[1], stride, usable);
+    for (uint8_t* plane : slice.chroma) {
+        predict(slice.dsp.avcIntraChroma[mode], plane, slice.picture.chromaStride, usable);
+    }
+    return true;
 }
 
 bool decodeIntra4x4(SliceContext& slice, MbClass type) {
@@ -88,8 +95,8 @@ bool decodeIntra4x4(SliceContext& slice, MbClass type) {
     for (const int index : kBlockOrder) {
         const int x = index % 4;
         const int y = index / 4;
-        AvcIntraPredictor* predict = slice.dsp.avcIntra4x4[slice.mb->intraModes[index]];
-        if (!predict(slice.lumaBlock(x, y), slice.picture.lumaStride, blockNeighbours(usable, x, y))) return false;
+        predict(slice.dsp.avcIntra4x4[slice.mb->intraModes[index]], slice.lumaBlock(x, y), slice.picture.lumaStride,
+                blockNeighbours(usable, x, y));
         if (pattern->hasQuadrant(quadrantOf(x, y)) && !decodeLumaBlock(slice, index)) return false;
     }
     return decodeChromaResidual(slice, pattern->chroma);
@@ -98,9 +105,8 @@ bool decodeIntra4x4(SliceContext& slice, MbClass type) {
 // `variant` counts through the four modes, then the three chroma patterns, then without and with AC coefficients.
 bool decodeIntra16x16(SliceContext& slice, uint32_t variant) {
     startIntra(*slice.mb, MbClass::Intra16x16);
-    AvcIntraPredictor* predict = slice.dsp.avcIntra16x16[variant % 4];
-    return predict(slice.luma, slice.picture.lumaStride, usableNeighbours(slice, true)) && predictChroma(slice) &&
-           readQpDelta(slice) && decodeIntra16x16Luma(slice, variant >= 12) &&
+    predict(slice.dsp.avcIntra16x16[variant % 4], slice.luma, slice.picture.lumaStride, usableNeighbours(slice, true));
+    return predictChroma(slice) && readQpDelta(slice) && decodeIntra16x16Luma(slice, variant >= 12) &&
            decodeChromaResidual(slice, static_cast<ChromaPattern>(variant / 4 % 3));
 }
 

@@ -33,7 +33,9 @@ bool parseOrderCountFields(SeqParameterSet& sps, RbspReader& reader) {
 }
 
 // An absurd extent is cut to one that is still out of range, but safe to compute with.
-int readExtent(RbspReader& reader) { return 16 * static_cast<int>(std::min<uint32_t>(reader.readUe(), kMaxWidth) + 1); }
+int readExtent(RbspReader& reader) {
+    return 16 * static_cast<int>(std::min<uint32_t>(reader.readUe(), kMaxSideMbs) + 1);
+}
 
 bool parseSequenceFields(SeqParameterSet& sps, RbspReader& reader) {
     if (!readUnsigned(reader, sps.frameNumBits, kMinCounterBits, kMaxCounterBits) ||

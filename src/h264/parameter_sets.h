@@ -11,8 +11,12 @@
 
 namespace qumo::h264 {
 
-inline constexpr int kMaxWidth = 4096;
-inline constexpr int kMaxHeight = 2304;
+// The largest frame of levels 5.1 and 5.2 (ISO/IEC 14496-10, Table A-1), in either orientation: 36864 macroblocks,
+// and no side longer than Sqrt(8 * 36864) of them (clause A.3.1). The buffer's 18 pictures of that size, with their
+// margins, take about 270 MB, which leaves a 32-bit process room for the rest; every size computed from them fits
+// in 31 bits.
+inline constexpr int kMaxMacroblocks = 36864;
+inline constexpr int kMaxSideMbs = 543;
 inline constexpr int kMaxReferenceFrames = 16;
 inline constexpr int kMaxListEntries = 32;
 
@@ -38,7 +42,9 @@ struct SeqParameterSet {
     bool mbAdaptiveFrameField = false;
 
     int maxFrameNum() const { return 1 << frameNumBits; }
-    bool sizeInRange() const { return width <= kMaxWidth && height <= kMaxHeight; }
+    bool sizeInRange() const {
+        return width <= 16 * kMaxSideMbs && height <= 16 * kMaxSideMbs && width / 16 * (height / 16) <= kMaxMacroblocks;
+    }
 };
 
 struct PicParameterSet {

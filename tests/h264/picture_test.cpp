@@ -1,6 +1,7 @@
 // Pictures built from macroblocks whose samples follow by hand: prediction, references, marking and damage.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <vector>
 
 #include "avc_stream.h"
@@ -40,6 +41,67 @@ TEST(AvcPicture, Intra16x16PredictsFromItsNeighboursInTheSlice) {
     EXPECT_EQ(picture.u(12, 3), 60);
     EXPECT_EQ(picture.v(12, 3), 200);
     EXPECT_EQ(picture.u(20, 3), 128);
+}
+
+// A mode that needs samples which are missing predicts nothing: its macroblock keeps what the picture held, zeros
+// in a new one, and the slice goes on.
+struct MissingNeighbourCase {
+    const char* name;
+    std::function<void(SliceWriter&)> writeFirst;  // the first macroblock of the picture
+    int luma;
+    int chroma;
+};
+
+const MissingNeighbourCase kMissingNeighbourCases[] = {
+    {"Intra16x16 vertical", [](SliceWriter& w) { w.intra16x16(0, 0); }, 0, 128},
+    {"Intra16x16 plane, chroma plane", [](SliceWriter& w) { w.intra16x16(3, 3); }, 0, 0},
+    {"chroma vertical", [](SliceWriter& w) { w.intra16x16(2, 2); }, 128, 0},
+    // Vertical in the top row; DC below it, from the unpredicted zeros above.
+    {"Intra4x4 vertical",
+     [](SliceWriter& w) {
+         w.intra4x4({0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
+     },
+     0, 128},
+};
+
+TEST(AvcPicture, AModeWhoseNeighboursAreMissingLeavesOnlyItsMacroblock) {
+    PcmSamples pcm;
+    for (int i = 0; i < 256; ++i) pcm.luma[i] = static_cast<uint8_t>(3 * (i % 16) + 11 * (i / 16) + 1);
+    for (int i = 0; i < 64; ++i) {
+        pcm.cb[i] = static_cast<uint8_t>(200 - 5 * i / 8 - i % 8);
+        pcm.cr[i] = static_cast<uint8_t>(40 + i);
+    }
+    for (const MissingNeighbourCase& c : kMissingNeighbourCases) {
+        SCOPED_TRACE(c.name);
+        Stream stream;
+        stream.sps.widthMbs = 3;
+        SliceFields fields;
+        fields.filterIdc = 1;
+        SliceWriter writer = stream.slice(fields);
+        c.writeFirst(writer);
+        writer.pcm(pcm).intra16x16(1, 1);  // horizontal, from the right column of the I_PCM macroblock
+        TestDecoder decoder(kCodec, 48, 16);
+        ASSERT_EQ(decoder.decode(concat({stream.headers(), writer.finish()})), RESULT_OK);
+
+        const I420View picture{decoder.picture, 48, 16};
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                ASSERT_EQ(picture.y(x, y), c.luma) << x << "," << y;
+                ASSERT_EQ(picture.y(16 + x, y), pcm.luma[16 * y + x]) << x << "," << y;
+                ASSERT_EQ(picture.y(32 + x, y), pcm.luma[16 * y + 15]) << x << "," << y;
+            }
+        }
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                ASSERT_EQ(picture.u(x, y), c.chroma) << x << "," << y;
+                ASSERT_EQ(picture.v(x, y), c.chroma) << x << "," << y;
+                ASSERT_EQ(picture.u(8 + x, y), pcm.cb[8 * y + x]) << x << "," << y;
+                ASSERT_EQ(picture.v(8 + x, y), pcm.cr[8 * y + x]) << x << "," << y;
+                ASSERT_EQ(picture.u(16 + x, y), pcm.cb[8 * y + 7]) << x << "," << y;
+                ASSERT_EQ(picture.v(16 + x, y), pcm.cr[8 * y + 7]) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(AvcPicture, SkippedMacroblocksCopyTheLastPicture) {

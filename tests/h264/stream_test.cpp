@@ -72,6 +72,48 @@ TEST(AvcEntry, ACallEndsWithItsPictureOrWithItsChunk) {
     EXPECT_EQ(decoder.picture[0], 70);
 }
 
+// A call that begins no picture hands out none: the record's flag and order count stay as the caller left them, and
+// nothing is written.
+TEST(AvcEntry, AChunkWithoutAPictureHandsOutNone) {
+    Stream stream;
+    SliceFields bSlice;
+    bSlice.kind = SliceKind::B;
+    bSlice.idr = false;
+    bSlice.frameNum = 1;
+    constexpr int kAccessUnitDelimiter = 9;
+    const struct {
+        const char* name;
+        Bytes chunk;
+        DecoderResult result;
+    } cases[] = {
+        {"parameter sets", stream.headers(), RESULT_OK},
+        {"an access unit delimiter", nalUnit(0, kAccessUnitDelimiter, {0xf0}), RESULT_OK},
+        {"nothing", {}, RESULT_OK},
+        {"a refused B slice", stream.slice(bSlice).intra16x16(2).finish(), RESULT_NOT_SUPPORTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDecoder decoder(kCodec, 16, 16);
+        ASSERT_EQ(decoder.decode(concat({stream.headers(), stream.flatPicture(50)})), RESULT_OK);
+        ASSERT_EQ(decoder.frame.decoded, 1);
+
+        std::ranges::fill(decoder.picture, 0xee);
+        DecoderFrameRecord asLeft{};
+        asLeft.pictureOrderCount = -7;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(decoder.decode(c.chunk, asLeft), c.result);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(decoder.frame.decoded, 0);
+        EXPECT_EQ(decoder.frame.pictureOrderCount, -7);
+        EXPECT_EQ(std::ranges::count(decoder.picture, 0xee), std::ssize(decoder.picture));
+
+        ASSERT_EQ(decoder.decode(stream.flatPicture(90, 1)), RESULT_OK);
+        EXPECT_EQ(decoder.frame.decoded, 1);
+        EXPECT_EQ(decoder.frame.pictureOrderCount, 2);
+        EXPECT_EQ(decoder.picture[0], 90);
+    }
+}
+
 // Reading only the headers still makes a picture, and hands it out as its samples started.
 TEST(AvcEntry, HeadersOnlyStoresAndHandsOutThePicture) {
     Stream stream;
@@ -176,19 +218,49 @@ TEST(AvcParameterSets, ANewPictureSizeIsRefusedAndTheOldOneStillDecodes) {
     EXPECT_EQ(decoder.picture[0], 90);
 }
 
+// Levels 5.1 and 5.2 allow frames of 36864 macroblocks, with no side longer than 543 macroblocks, in either
+// orientation.
+constexpr int kLargestFrameMbs = 36864;
+constexpr int kLongestSideMbs = 543;
+
 TEST(AvcParameterSets, SizesUpToTheLimitDecode) {
-    Stream stream;
-    stream.sps.widthMbs = 4096 / 16;
-    stream.sps.heightMbs = 2304 / 16;
-    SliceWriter writer = stream.slice({});
-    for (int mb = 0; mb < stream.sps.widthMbs * stream.sps.heightMbs; ++mb) writer.intra16x16(2);
-    TestDecoder decoder(kCodec, 4096, 2304);
-    ASSERT_EQ(decoder.decode(concat({stream.headers(), writer.finish()})), RESULT_OK);
-    EXPECT_TRUE(std::ranges::all_of(decoder.picture, [](uint8_t sample) { return sample == 128; }));
+    const std::pair<int, int> sizes[] = {
+        {4096 / 16, 2304 / 16},  // the largest area
+        {1088 / 16, 2560 / 16},  // portrait
+        {2160 / 16, 3840 / 16},
+        {kLongestSideMbs, kLargestFrameMbs / kLongestSideMbs},  // the longest sides
+        {kLargestFrameMbs / kLongestSideMbs, kLongestSideMbs},
+    };
+    for (const auto& [columns, rows] : sizes) {
+        SCOPED_TRACE(testing::Message() << columns << " by " << rows);
+        Stream stream;
+        stream.sps.widthMbs = columns;
+        stream.sps.heightMbs = rows;
+        SliceWriter writer = stream.slice({});
+        for (int mb = 0; mb < columns * rows; ++mb) writer.intra16x16(2);
+        const Bytes chunk = concat({stream.headers(), writer.finish()});
+        TestDecoder decoder(kCodec, stream.width(), stream.height());
+        DecoderInfoRecord info{};
+        info.input = chunk.data();
+        info.inputLength = static_cast<int32_t>(chunk.size());
+        ASSERT_EQ(decoder.call(OP_GET_INFO, &info), RESULT_OK);
+        EXPECT_EQ(info.width, stream.width());
+        EXPECT_EQ(info.height, stream.height());
+        ASSERT_EQ(decoder.decode(chunk), RESULT_OK);
+        EXPECT_TRUE(std::ranges::all_of(decoder.picture, [](uint8_t sample) { return sample == 128; }));
+    }
 }
 
 TEST(AvcParameterSets, LargerSizesAreRefused) {
-    for (const auto& [columns, rows] : {std::pair{4096 / 16 + 1, 1}, {1, 2304 / 16 + 1}, {5000, 5000}}) {
+    const std::pair<int, int> sizes[] = {
+        {kLongestSideMbs + 1, 1},
+        {1, kLongestSideMbs + 1},
+        {kLargestFrameMbs / kLongestSideMbs + 1, kLongestSideMbs},  // sides in range, but too many macroblocks
+        {kLongestSideMbs, kLargestFrameMbs / kLongestSideMbs + 1},
+        {5000, 5000},
+    };
+    for (const auto& [columns, rows] : sizes) {
+        SCOPED_TRACE(testing::Message() << columns << " by " << rows);
         Stream stream;
         stream.sps.widthMbs = columns;
         stream.sps.heightMbs = rows;

@@ -1,5 +1,6 @@
 #include "support/h264_writer.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "framework/fourcc.h"
@@ -12,10 +13,16 @@ constexpr int kNalPicParameterSet = 8;
 constexpr int kNalSlice = 1;
 constexpr int kNalIdrSlice = 5;
 
+constexpr uint32_t kIntra4x4Type = 0;
 constexpr uint32_t kIPcmType = 25;
 constexpr uint32_t kIntraTypesInP = 5;  // an intra mb_type of a P slice is offset by the five inter types
 constexpr int kPcmCount = 16;
 constexpr int kOutsideSlice = -1;
+constexpr int kDcMode = 2;
+constexpr uint32_t kNoIntraBlocksCoded = 3;  // the codeNum of an intra coded_block_pattern of 0 (Table 9-4)
+
+// The raster index of each 4x4 block in the order luma4x4BlkIdx writes them.
+constexpr int kBlockOrder[16] = {0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15};
 
 // coeff_token for TotalCoeff 0, by the range of nC (Table 9-5).
 Code noCoefficientsToken(int nC) {
@@ -141,6 +148,9 @@ SliceWriter::SliceWriter(const SpsFields& sps, const PpsFields& pps, const Slice
       slice_(slice),
       address_(slice.firstMb),
       totalCoeff_(static_cast<size_t>(sps.widthMbs) * sps.heightMbs, kOutsideSlice) {
+    std::array<int, 16> dc;
+    dc.fill(kDcMode);
+    intraModes_.assign(totalCoeff_.size(), dc);
     RbspWriter& bits = bits_;
     bits.ue(slice.firstMb);
     bits.ue(static_cast<uint32_t>(slice.kind));
@@ -202,6 +212,30 @@ int SliceWriter::predictedCount() const {
     return above != kOutsideSlice ? above : 0;
 }
 
+// Clause 8.3.1.1 without constrained intra prediction: DC where the left or the upper block is missing, else the
+// smaller of their modes.
+int SliceWriter::predictedMode(const std::array<int, 16>& modes, int index) const {
+    const auto modeOf = [this](int address, int block) {
+        const bool available = address >= 0 && totalCoeff_[address] != kOutsideSlice;
+        return available ? intraModes_[address][block] : -1;
+    };
+    const bool inPicture = static_cast<size_t>(address_) < totalCoeff_.size();
+    const int column = address_ % sps_.widthMbs;
+    int left = -1;
+    int above = -1;
+    if (index % 4 > 0) {
+        left = modes[index - 1];
+    } else if (inPicture && column > 0) {
+        left = modeOf(address_ - 1, index + 3);
+    }
+    if (index >= 4) {
+        above = modes[index - 4];
+    } else if (inPicture) {
+        above = modeOf(address_ - sps_.widthMbs, index + 12);
+    }
+    return left < 0 || above < 0 ? kDcMode : std::min(left, above);
+}
+
 // Macroblocks past the picture's end are written all the same, for a test of what the decoder makes of them.
 void SliceWriter::advance(int totalCoeff) {
     if (static_cast<size_t>(address_) < totalCoeff_.size()) totalCoeff_[address_] = totalCoeff;
@@ -232,6 +266,21 @@ SliceWriter& SliceWriter::intra16x16(int lumaMode, int chromaMode) {
     bits_.ue(chromaMode);
     bits_.se(0);                                       // mb_qp_delta
     bits_.put(noCoefficientsToken(predictedCount()));  // Intra16x16DCLevel
+    advance(0);
+    return *this;
+}
+
+SliceWriter& SliceWriter::intra4x4(const std::array<int, 16>& modes, int chromaMode) {
+    flushSkips();
+    bits_.ue(slice_.kind == SliceKind::P ? kIntraTypesInP + kIntra4x4Type : kIntra4x4Type);
+    for (const int index : kBlockOrder) {
+        const int predicted = predictedMode(modes, index);
+        bits_.putFlag(modes[index] == predicted);  // prev_intra4x4_pred_mode_flag
+        if (modes[index] != predicted) bits_.put(modes[index] - (modes[index] > predicted ? 1 : 0), 3);
+    }
+    bits_.ue(chromaMode);
+    bits_.ue(kNoIntraBlocksCoded);
+    if (static_cast<size_t>(address_) < intraModes_.size()) intraModes_[address_] = modes;
     advance(0);
     return *this;
 }

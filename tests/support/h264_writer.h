@@ -1,5 +1,6 @@
 // Builds small H.264 Annex B streams (ISO/IEC 14496-10): parameter sets, slice headers and the few macroblocks whose
-// pictures a test can predict by hand (I_PCM, Intra16x16 without residual, P_L0_16x16 without residual, P_Skip).
+// pictures a test can predict by hand (I_PCM, Intra16x16 and Intra4x4 without residual, P_L0_16x16 without residual,
+// P_Skip).
 #pragma once
 
 #include <array>
@@ -108,6 +109,8 @@ public:
     // Intra16x16 with no coefficients. Modes: luma 0 vertical, 1 horizontal, 2 DC, 3 plane; chroma 0 DC,
     // 1 horizontal, 2 vertical, 3 plane.
     SliceWriter& intra16x16(int lumaMode, int chromaMode = 0);
+    // Intra4x4 with no coefficients, given the mode of each block in raster order, and the chroma mode as above.
+    SliceWriter& intra4x4(const std::array<int, 16>& modes, int chromaMode = 0);
     SliceWriter& skip(int count = 1);
     // P_L0_16x16 with no coefficients, given its vector difference from the prediction, in quarter samples.
     SliceWriter& inter16x16(int refIdx, int mvdX = 0, int mvdY = 0);
@@ -121,6 +124,8 @@ private:
     void flushSkips();
     void advance(int totalCoeff);
     int predictedCount() const;  // nC of the next macroblock's first 4x4 block
+    // The Intra4x4 mode that the block at raster `index` of the next macroblock is predicted to have.
+    int predictedMode(const std::array<int, 16>& modes, int index) const;
 
     SpsFields sps_;
     PpsFields pps_;
@@ -129,6 +134,7 @@ private:
     int address_;
     int pendingSkips_ = 0;
     std::vector<int> totalCoeff_;  // of each macroblock's blocks: 16 for I_PCM, else 0; -1 outside this slice
+    std::vector<std::array<int, 16>> intraModes_;  // as its neighbours predict from them: DC unless Intra4x4
 };
 
 // The parts one after the other, as a chunk holds them.
