@@ -13,8 +13,6 @@
 namespace qumo::filter {
 namespace {
 
-bool isSubtitleFourCC(uint32_t code) { return code == fourCCFromString("QMSB") || code == fourCCFromString("qmsb"); }
-
 bool isGenericMpeg4(uint32_t code) {
     static constexpr uint32_t kCodes[] = {fourCCFromString("XVID"), fourCCFromString("xvid"), fourCCFromString("3IV1"),
                                           fourCCFromString("3iv1"), fourCCFromString("3IV2"), fourCCFromString("3iv2")};
@@ -178,7 +176,6 @@ HRESULT CDecoderFilter::SetInputType(const CMediaType* type) {
     if (type->pbFormat == nullptr) return E_INVALIDARG;
     const BITMAPINFOHEADER* header = findBitmapHeader(*type);
     if (header == nullptr) return E_INVALIDARG;
-    if (isSubtitleFourCC(header->biCompression)) return S_OK;
     if (!sizeInRange(*header)) return E_INVALIDARG;
 
     const std::lock_guard lock(codecLock_);

@@ -68,7 +68,7 @@ private:
     BITMAPINFOHEADER inputHeader_{};
     BITMAPINFOHEADER outputHeader_{};
 
-    SubtitleInput subtitles_{this};
+    SubtitleInput subtitles_{this, &m_csFilter};
     // Serialises every call into the codec, the filter's own and the settings setters', and guards `settings_`.
     std::recursive_mutex codecLock_;
     std::unique_ptr<CDecoderSettings> settingsObject_;

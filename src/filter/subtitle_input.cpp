@@ -16,6 +16,16 @@ namespace {
 constexpr uint32_t kSubtitleFourCC = fourCCFromString("QMSB");
 constexpr uint32_t kSubtitleFourCCLower = fourCCFromString("qmsb");
 
+bool isSubtitleFourCC(uint32_t code) { return code == kSubtitleFourCC || code == kSubtitleFourCCLower; }
+
+bool isSubtitleType(const CMediaType& type) {
+    if (type.majortype != MEDIATYPE_Video) return false;
+    if (type.subtype != fourCCSubtype(kSubtitleFourCC) && type.subtype != fourCCSubtype(kSubtitleFourCCLower))
+        return false;
+    const BITMAPINFOHEADER* header = findBitmapHeader(type);
+    return header != nullptr && isSubtitleFourCC(header->biCompression);
+}
+
 bool sideInRange(LONG side) { return side != 0 && side >= -kMaxPictureSide && side <= kMaxPictureSide; }
 
 bool sizeInRange(const BITMAPINFOHEADER& header) { return sideInRange(header.biWidth) && sideInRange(header.biHeight); }
@@ -32,7 +42,7 @@ REFERENCE_TIME saturatingAdd(REFERENCE_TIME a, REFERENCE_TIME b) {
 
 }  // namespace
 
-SubtitleInput::SubtitleInput(CTransformFilter* filter) : filter_(filter) {}
+SubtitleInput::SubtitleInput(CBaseFilter* filter, CCritSec* filterLock) : filter_(filter), filterLock_(filterLock) {}
 
 SubtitleInput::~SubtitleInput() {
     clear();
@@ -40,7 +50,7 @@ SubtitleInput::~SubtitleInput() {
 }
 
 CSubtitleInputPin* SubtitleInput::createPin(HRESULT* result) {
-    pin_ = new (std::nothrow) CSubtitleInputPin(filter_, this, result);
+    pin_ = new (std::nothrow) CSubtitleInputPin(filter_, filterLock_, this, result);
     return pin_;
 }
 
@@ -52,6 +62,8 @@ void SubtitleInput::deletePin() {
 HRESULT SubtitleInput::queue(IMediaSample* sample) {
     if (filter_->IsStopped()) return E_FAIL;
     const CAutoLock lock(&subtitleLock_);
+    // The pin checked before the flush began: a packet from before the flush is not kept after it.
+    if (flushing_) return S_FALSE;
     try {
         subtitleQueue_.push_back(sample);
     } catch (const std::bad_alloc&) {
@@ -77,6 +89,17 @@ void SubtitleInput::clear() {
     for (IMediaSample* sample : subtitleQueue_) sample->Release();
     subtitleQueue_.clear();
     currentSubtitle_ = nullptr;
+}
+
+void SubtitleInput::beginFlush() {
+    const CAutoLock lock(&subtitleLock_);
+    flushing_ = true;
+    clear();
+}
+
+void SubtitleInput::endFlush() {
+    const CAutoLock lock(&subtitleLock_);
+    flushing_ = false;
 }
 
 void SubtitleInput::setSegmentStart(REFERENCE_TIME start) {
@@ -203,14 +226,11 @@ void SubtitleInput::restoreUnder(uint8_t* buffer, size_t size) {
     }
 }
 
-CSubtitleInputPin::CSubtitleInputPin(CTransformFilter* filter, SubtitleInput* subtitles, HRESULT* result)
-    : CTransformInputPin(NAME("Subtitle input pin"), filter, result, L"Subtitle Input"), subtitles_(subtitles) {}
+CSubtitleInputPin::CSubtitleInputPin(CBaseFilter* filter, CCritSec* lock, SubtitleInput* subtitles, HRESULT* result)
+    : CBaseInputPin(NAME("Subtitle input pin"), filter, lock, result, L"Subtitle Input"), subtitles_(subtitles) {}
 
 HRESULT CSubtitleInputPin::CheckMediaType(const CMediaType* type) {
-    if (type == nullptr || type->majortype != MEDIATYPE_Video) return S_FALSE;
-    return type->subtype == fourCCSubtype(kSubtitleFourCC) || type->subtype == fourCCSubtype(kSubtitleFourCCLower)
-               ? S_OK
-               : S_FALSE;
+    return type != nullptr && isSubtitleType(*type) ? S_OK : S_FALSE;
 }
 
 HRESULT CSubtitleInputPin::GetMediaType(int position, CMediaType* type) {
@@ -233,11 +253,30 @@ HRESULT CSubtitleInputPin::GetMediaType(int position, CMediaType* type) {
 }
 
 STDMETHODIMP CSubtitleInputPin::Receive(IMediaSample* sample) {
-    // The input pin's checks alone: the transform input pin's Receive would decode the packet as a picture.
-    const HRESULT result = CBaseInputPin::Receive(sample);  // NOLINT(bugprone-parent-virtual-call)
+    const HRESULT result = CBaseInputPin::Receive(sample);
     if (result != S_OK) return result;
     // A packet that cannot be queued is refused; one that comes while the filter stops is dropped as before.
     return subtitles_->queue(sample) == E_OUTOFMEMORY ? E_OUTOFMEMORY : S_OK;
 }
+
+// The packets queued are still drawn in their intervals: the video's stream ends when the video input ends.
+STDMETHODIMP CSubtitleInputPin::EndOfStream() {
+    const HRESULT result = CheckStreaming();
+    return FAILED(result) ? result : S_OK;
+}
+
+STDMETHODIMP CSubtitleInputPin::BeginFlush() {
+    const HRESULT result = CBaseInputPin::BeginFlush();
+    subtitles_->beginFlush();
+    return result;
+}
+
+STDMETHODIMP CSubtitleInputPin::EndFlush() {
+    subtitles_->endFlush();
+    return CBaseInputPin::EndFlush();
+}
+
+// A packet carries its interval in its bytes: the pictures' times count from the video's segment alone.
+STDMETHODIMP CSubtitleInputPin::NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) { return S_OK; }
 
 }  // namespace qumo::filter
