@@ -64,12 +64,20 @@ private:
     void* handle_ = nullptr;
     DecoderEntry entry_ = nullptr;
     DecoderSettings settings_{};
+
+    // The filter's locks, in the order in which they are taken: a lock is never taken while one below it is held.
+    //   m_csFilter, the base's: the filter's state and its pins' connections and flushes.
+    //   m_csReceive, the base's: the video sample in Transform; stopping and the end of a flush wait for it.
+    //   filterLock_: construction, destruction, the making of the pins and of the settings object, GetPages.
+    //   codecLock_ (below): the codec and the settings.
+    //   The subtitle input's lock (subtitle_input.h): the subtitle queue.
     CCritSec filterLock_;
     BITMAPINFOHEADER inputHeader_{};
     BITMAPINFOHEADER outputHeader_{};
 
     SubtitleInput subtitles_{this, &m_csFilter};
-    // Serialises every call into the codec, the filter's own and the settings setters', and guards `settings_`.
+    // Serialises every call into the codec, the filter's own and the settings setters', and guards `entry_`,
+    // `handle_`, `settings_` and the two headers. Re-entered by the setters when the filter pushes the settings.
     std::recursive_mutex codecLock_;
     std::unique_ptr<CDecoderSettings> settingsObject_;
 };
