@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <new>
 #include <string>
 
@@ -140,6 +141,16 @@ CBasePin* CDecoderFilter::GetPin(int index) {
         case 2: return subtitles_.pin();
         default: return nullptr;
     }
+}
+
+// The subtitle pin's id is its name; the other two keep the ids of a transform filter's pins.
+STDMETHODIMP CDecoderFilter::FindPin(LPCWSTR id, IPin** pin) {
+    if (id == nullptr || pin == nullptr || std::wcscmp(id, kSubtitlePinName) != 0)
+        return CTransformFilter::FindPin(id, pin);
+    *pin = GetPin(2);
+    if (*pin == nullptr) return VFW_E_NOT_FOUND;
+    (*pin)->AddRef();
+    return S_OK;
 }
 
 HRESULT CDecoderFilter::CheckInputType(const CMediaType* input) {

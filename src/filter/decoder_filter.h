@@ -31,6 +31,7 @@ public:
 
     int GetPinCount() override;
     CBasePin* GetPin(int index) override;
+    STDMETHODIMP FindPin(LPCWSTR id, IPin** pin) override;
     HRESULT Transform(IMediaSample* input, IMediaSample* output) override;
     HRESULT CheckInputType(const CMediaType* input) override;
     HRESULT CheckTransform(const CMediaType* input, const CMediaType* output) override;

@@ -227,7 +227,7 @@ void SubtitleInput::restoreUnder(uint8_t* buffer, size_t size) {
 }
 
 CSubtitleInputPin::CSubtitleInputPin(CBaseFilter* filter, CCritSec* lock, SubtitleInput* subtitles, HRESULT* result)
-    : CBaseInputPin(NAME("Subtitle input pin"), filter, lock, result, L"Subtitle Input"), subtitles_(subtitles) {}
+    : CBaseInputPin(NAME("Subtitle input pin"), filter, lock, result, kSubtitlePinName), subtitles_(subtitles) {}
 
 HRESULT CSubtitleInputPin::CheckMediaType(const CMediaType* type) {
     return type != nullptr && isSubtitleType(*type) ? S_OK : S_FALSE;

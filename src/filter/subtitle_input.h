@@ -16,8 +16,10 @@ namespace qumo::filter {
 
 class SubtitleInput;
 
+inline constexpr WCHAR kSubtitlePinName[] = L"Subtitle Input";
+
 // "Subtitle Input": takes QMSB packets and queues them. Its stream is its own: its type, end, flushes and segments
-// act on the subtitle queue alone and never reach the video's input, codec or downstream pin.
+// act on the subtitle queue alone and never reach the video's input, codec or downstream pin. Its id is its name.
 class CSubtitleInputPin final : public CBaseInputPin {
 public:
     CSubtitleInputPin(CBaseFilter* filter, CCritSec* lock, SubtitleInput* subtitles, HRESULT* result);

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "filter/decoder_filter.h"
@@ -190,6 +192,28 @@ TEST(SubtitleInput, IsNoTypeOfTheVideoInput) {
     findBitmapHeader(subtitles)->biHeight = kHeight;
     EXPECT_EQ(filter->CheckInputType(&subtitles), S_OK);
     EXPECT_EQ(filter->SetMediaType(PINDIR_INPUT, &subtitles), E_FAIL);
+    filter->NonDelegatingRelease();
+}
+
+// A graph is saved by its pins' ids and restored through FindPin: each of the three pins has its own.
+TEST(SubtitleInput, HasAPinIdOfItsOwn) {
+    posix::clearRegistry();
+    HRESULT result = S_OK;
+    auto* filter = new CDecoderFilter(nullptr, &result);
+    filter->NonDelegatingAddRef();
+    std::set<std::wstring> ids;
+    for (int i = 0; i < filter->GetPinCount(); ++i) {
+        CBasePin* pin = filter->GetPin(i);
+        LPWSTR id = nullptr;
+        ASSERT_EQ(pin->QueryId(&id), S_OK);
+        ids.insert(id);
+        IPin* found = nullptr;
+        EXPECT_EQ(filter->FindPin(id, &found), S_OK);
+        EXPECT_EQ(found, static_cast<IPin*>(pin)) << i;
+        if (found != nullptr) found->Release();
+        CoTaskMemFree(id);
+    }
+    EXPECT_EQ(ids.size(), 3u);
     filter->NonDelegatingRelease();
 }
 
