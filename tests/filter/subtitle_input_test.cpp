@@ -195,6 +195,48 @@ TEST(SubtitleInput, IsNoTypeOfTheVideoInput) {
     filter->NonDelegatingRelease();
 }
 
+// A packet that passed the pin's checks before a flush began and reaches the queue after it is not kept past the
+// flush. The allocator has one buffer: it hands it out again only when nobody holds it.
+TEST(SubtitleInput, KeepsNoPacketThatComesDuringItsFlush) {
+    posix::clearRegistry();
+    HRESULT result = S_OK;
+    auto* filter = new CDecoderFilter(nullptr, &result);
+    filter->NonDelegatingAddRef();
+    ASSERT_EQ(filter->Pause(), S_OK);
+    CCritSec lock;
+    SubtitleInput subtitles(filter, &lock);
+    IMemAllocator* allocator = nullptr;
+    ASSERT_EQ(CreateMemoryAllocator(&allocator), S_OK);
+    ALLOCATOR_PROPERTIES request{1, 64, 1, 0}, actual{};
+    ASSERT_EQ(allocator->SetProperties(&request, &actual), S_OK);
+    ASSERT_EQ(allocator->Commit(), S_OK);
+    const auto take = [allocator] {
+        IMediaSample* sample = nullptr;
+        return allocator->GetBuffer(&sample, nullptr, nullptr, AM_GBF_NOWAIT) == S_OK ? sample : nullptr;
+    };
+
+    subtitles.beginFlush();
+    IMediaSample* sample = take();
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(subtitles.queue(sample), S_FALSE);
+    sample->Release();
+    subtitles.endFlush();
+    sample = take();
+    ASSERT_NE(sample, nullptr) << "the flushed queue kept the packet";
+    EXPECT_EQ(subtitles.queue(sample), S_OK);
+    sample->Release();
+    EXPECT_EQ(take(), nullptr) << "queued after the flush, it is kept";
+    subtitles.clear();
+    sample = take();
+    EXPECT_NE(sample, nullptr);
+    if (sample != nullptr) sample->Release();
+
+    allocator->Decommit();
+    allocator->Release();
+    filter->Stop();
+    filter->NonDelegatingRelease();
+}
+
 // A graph is saved by its pins' ids and restored through FindPin: each of the three pins has its own.
 TEST(SubtitleInput, HasAPinIdOfItsOwn) {
     posix::clearRegistry();
