@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
+#include <cwchar>
 #include <new>
 #include <string>
 
@@ -14,11 +13,6 @@
 
 namespace qumo::filter {
 namespace {
-
-constexpr uint32_t kSubtitleFourCC = fourCCFromString("QMSB");
-constexpr uint32_t kSubtitleFourCCLower = fourCCFromString("qmsb");
-
-bool isSubtitleFourCC(uint32_t code) { return code == kSubtitleFourCC || code == kSubtitleFourCCLower; }
 
 bool isGenericMpeg4(uint32_t code) {
     static constexpr uint32_t kCodes[] = {fourCCFromString("XVID"), fourCCFromString("xvid"), fourCCFromString("3IV1"),
@@ -45,13 +39,6 @@ OutputFormatRecord outputFormatOf(const BITMAPINFOHEADER& header) {
     return {header.biCompression, header.biBitCount, header.biWidth, header.biHeight};
 }
 
-REFERENCE_TIME saturatingAdd(REFERENCE_TIME a, REFERENCE_TIME b) {
-    REFERENCE_TIME sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<REFERENCE_TIME>::max() : std::numeric_limits<REFERENCE_TIME>::min();
-    return sum;
-}
-
 }  // namespace
 
 // ---- Construction ----
@@ -75,9 +62,8 @@ CDecoderFilter::CDecoderFilter(LPUNKNOWN outer, HRESULT*)
 CDecoderFilter::~CDecoderFilter() {
     const CAutoLock lock(&filterLock_);
     ReleaseCodec();
-    ClearSubtitles();
-    delete subtitlePin_;
-    subtitlePin_ = nullptr;
+    subtitles_.clear();
+    subtitles_.deletePin();
     settingsObject_.reset();
 }
 
@@ -138,24 +124,33 @@ CBasePin* CDecoderFilter::GetPin(int index) {
         HRESULT result = S_OK;
         m_pInput = new (std::nothrow) CTransformInputPin(NAME("Transform input pin"), this, &result, L"XForm In");
         if (m_pInput == nullptr) return nullptr;
-        subtitlePin_ = new (std::nothrow) CSubtitleInputPin(this, &result);
+        CSubtitleInputPin* subtitlePin = subtitles_.createPin(&result);
         m_pOutput = new (std::nothrow) CTransformOutputPin(NAME("Transform output pin"), this, &result, L"XForm Out");
         // A pin without its name is no pin: all three go, and the next call tries again.
-        if (m_pOutput == nullptr || subtitlePin_ == nullptr || FAILED(result)) {
+        if (m_pOutput == nullptr || subtitlePin == nullptr || FAILED(result)) {
             delete m_pOutput;
             m_pOutput = nullptr;
             delete m_pInput;
             m_pInput = nullptr;
-            delete subtitlePin_;
-            subtitlePin_ = nullptr;
+            subtitles_.deletePin();
         }
     }
     switch (index) {
         case 0: return m_pInput;
         case 1: return m_pOutput;
-        case 2: return subtitlePin_;
+        case 2: return subtitles_.pin();
         default: return nullptr;
     }
+}
+
+// The subtitle pin's id is its name; the other two keep the ids of a transform filter's pins.
+STDMETHODIMP CDecoderFilter::FindPin(LPCWSTR id, IPin** pin) {
+    if (id == nullptr || pin == nullptr || std::wcscmp(id, kSubtitlePinName) != 0)
+        return CTransformFilter::FindPin(id, pin);
+    *pin = GetPin(2);
+    if (*pin == nullptr) return VFW_E_NOT_FOUND;
+    (*pin)->AddRef();
+    return S_OK;
 }
 
 HRESULT CDecoderFilter::CheckInputType(const CMediaType* input) {
@@ -192,7 +187,6 @@ HRESULT CDecoderFilter::SetInputType(const CMediaType* type) {
     if (type->pbFormat == nullptr) return E_INVALIDARG;
     const BITMAPINFOHEADER* header = findBitmapHeader(*type);
     if (header == nullptr) return E_INVALIDARG;
-    if (isSubtitleFourCC(header->biCompression)) return S_OK;
     if (!sizeInRange(*header)) return E_INVALIDARG;
 
     const std::lock_guard lock(codecLock_);
@@ -443,7 +437,7 @@ HRESULT CDecoderFilter::Transform(IMediaSample* input, IMediaSample* output) {
         Decode(data, length, nullptr);
         return VFW_E_BUFFER_OVERFLOW;
     }
-    RestoreUnderSubtitle(picture, size);
+    subtitles_.restoreUnder(picture, size);
     Decode(data, length, picture);
     // A renderer copies as many bytes as the sample says it holds.
     output->SetActualDataLength(static_cast<long>(*needed));
@@ -451,7 +445,7 @@ HRESULT CDecoderFilter::Transform(IMediaSample* input, IMediaSample* output) {
 
     if (input->IsPreroll() == S_OK) return S_FALSE;
     CopySampleProperties(input, output);
-    OverlaySubtitle(output);
+    subtitles_.overlay(output, m_pOutput);
     return S_OK;
 }
 
@@ -465,10 +459,10 @@ void CDecoderFilter::CopySampleProperties(IMediaSample* input, IMediaSample* out
     if (SUCCEEDED(input->GetTime(&timeStart, &timeEnd))) output->SetTime(&timeStart, &timeEnd);
 }
 
-// ---- Flushes and segments ----
+// ---- Flushes, segments and subtitle requests ----
 
 HRESULT CDecoderFilter::BeginFlush() {
-    ClearSubtitles();
+    subtitles_.clear();
     CVideoTransformFilter::BeginFlush();
     return S_OK;
 }
@@ -479,201 +473,18 @@ HRESULT CDecoderFilter::EndFlush() {
 }
 
 HRESULT CDecoderFilter::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
-    {
-        const CAutoLock lock(&subtitleLock_);
-        segmentStart_ = start;
-    }
+    subtitles_.setSegmentStart(start);
     return CVideoTransformFilter::NewSegment(start, stop, rate);
 }
 
-// ---- Subtitles ----
-
-HRESULT CDecoderFilter::QueueSubtitleSample(IMediaSample* sample) {
-    if (IsStopped()) return E_FAIL;
-    const CAutoLock lock(&subtitleLock_);
-    try {
-        subtitleQueue_.push_back(sample);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    if (currentSubtitle_ == nullptr) currentSubtitle_ = sample;
-    sample->AddRef();
-    return S_OK;
-}
-
 STDMETHODIMP CDecoderFilter::NextSubtitle() {
-    const CAutoLock lock(&subtitleLock_);
-    if (currentSubtitle_ != nullptr) {
-        subtitleQueue_.pop_front();
-        currentSubtitle_->Release();
-        currentSubtitle_ = nullptr;
-    }
-    if (!subtitleQueue_.empty()) currentSubtitle_ = subtitleQueue_.front();
+    subtitles_.next();
     return S_OK;
 }
 
 STDMETHODIMP CDecoderFilter::ClearSubtitles() {
-    const CAutoLock lock(&subtitleLock_);
-    for (IMediaSample* sample : subtitleQueue_) sample->Release();
-    subtitleQueue_.clear();
-    currentSubtitle_ = nullptr;
+    subtitles_.clear();
     return S_OK;
-}
-
-HRESULT CDecoderFilter::SelectSubtitleBlitter() {
-    IPin* peer = nullptr;
-    HRESULT result = m_pOutput != nullptr ? m_pOutput->ConnectedTo(&peer) : E_UNEXPECTED;
-    if (FAILED(result)) return result;
-    AM_MEDIA_TYPE type{};
-    result = peer->ConnectionMediaType(&type);
-    peer->Release();
-    if (FAILED(result)) return result;
-    const BITMAPINFOHEADER* header = findBitmapHeader(type);
-    if (header == nullptr || !sizeInRange(*header)) {
-        FreeMediaType(type);
-        return E_FAIL;
-    }
-    const RECT& source = sourceRect(type);
-    overlayWidth_ = static_cast<int>(std::clamp<int64_t>(int64_t{source.right} - source.left, -1, kMaxPictureSide));
-    overlayStride_ = header->biWidth;
-    const uint32_t compression = header->biCompression;
-    const auto choose = [this](SubtitleBlitter* blitter, SubtitleFormat format) {
-        overlayBlitter_ = blitter;
-        overlayFormat_ = format;
-    };
-    if (compression == fourCCFromString("UYVY")) {
-        choose(blitSubtitleUYVY, SubtitleFormat::UYVY), overlayTopDown_ = true;
-    } else if (compression == fourCCFromString("YUY2")) {
-        choose(blitSubtitleYUY2, SubtitleFormat::YUY2), overlayTopDown_ = true;
-    } else if (compression == fourCCFromString("YV12")) {
-        choose(blitSubtitleYV12, SubtitleFormat::YV12), overlayTopDown_ = true;
-    } else if (compression == BI_RGB || compression == BI_BITFIELDS) {
-        overlayTopDown_ = header->biHeight < 0;
-        if (header->biBitCount == 32) {
-            choose(blitSubtitleRGB32, SubtitleFormat::RGB32);
-        } else if (header->biBitCount == 24) {
-            choose(blitSubtitleRGB24, SubtitleFormat::RGB24);
-        } else if (header->biBitCount == 16) {
-            // BI_BITFIELDS carries 5-6-5 pixels; BI_RGB is 5-5-5 unless the subtype says otherwise.
-            const bool is555 = compression == BI_RGB && type.subtype == MEDIASUBTYPE_RGB555;
-            is555 ? choose(blitSubtitleRGB555, SubtitleFormat::RGB555)
-                  : choose(blitSubtitleRGB565, SubtitleFormat::RGB565);
-        }
-    }
-    overlayHeight_ = std::abs(header->biHeight);
-    if (overlayWidth_ == 0) overlayWidth_ = overlayStride_;
-    FreeMediaType(type);
-    return S_OK;
-}
-
-HRESULT CDecoderFilter::OverlaySubtitle(IMediaSample* output) {
-    {
-        const CAutoLock lock(&subtitleLock_);
-        if (currentSubtitle_ == nullptr) return S_OK;
-    }
-    HRESULT result = SelectSubtitleBlitter();
-    if (FAILED(result)) return result;
-    BYTE* buffer = nullptr;
-    result = output->GetPointer(&buffer);
-    if (FAILED(result)) return result;
-
-    const CAutoLock lock(&subtitleLock_);
-    if (currentSubtitle_ == nullptr) return S_OK;
-    BYTE* bytes = nullptr;
-    result = currentSubtitle_->GetPointer(&bytes);
-    if (FAILED(result)) return result;
-    const long length = std::clamp<long>(currentSubtitle_->GetActualDataLength(), 0, currentSubtitle_->GetSize());
-    const std::optional<SubtitlePacket> packet = parseSubtitlePacket({bytes, static_cast<size_t>(length)});
-    if (!packet) {
-        // Never drawn: the next one waits behind nothing.
-        NextSubtitle();
-        return S_OK;
-    }
-    REFERENCE_TIME start = 0, end = 0;
-    result = output->GetTime(&start, &end);
-    if (FAILED(result)) return result;
-    const REFERENCE_TIME frameStart = saturatingAdd(start, segmentStart_) / 1000;
-    const REFERENCE_TIME frameEnd = saturatingAdd(end, segmentStart_) / 1000;
-    if (packet->start > frameEnd) return S_OK;
-    if (frameStart > packet->end) {
-        NextSubtitle();
-        return S_OK;
-    }
-    if (overlayBlitter_ == nullptr) return S_OK;
-    const OverlayTarget target{buffer,         static_cast<size_t>(std::max<long>(output->GetSize(), 0)),
-                               overlayWidth_,  overlayHeight_,
-                               overlayStride_, overlayTopDown_};
-    // A subtitle that could not be taken off again is not drawn: the picture goes out clean.
-    if (SaveUnderSubtitle(target)) overlayBlitter_(*packet, target);
-    return S_OK;
-}
-
-bool CDecoderFilter::SaveUnderSubtitle(const OverlayTarget& target) {
-    const size_t size = overlayPictureSize(overlayFormat_, target.stride, target.height);
-    if (size == 0 || size > target.size) return true;
-    Underlay* slot = std::find_if(std::begin(underlays_), std::end(underlays_),
-                                  [&](const Underlay& u) { return u.buffer == target.buffer; });
-    if (slot == std::end(underlays_)) {
-        slot = &underlays_[nextUnderlay_];
-        nextUnderlay_ = (nextUnderlay_ + 1) % kUnderlays;
-    }
-    // A picture already saved holds a subtitle now; the saved one is the clean one.
-    if (slot->buffer == target.buffer && slot->saved.size() == size) return true;
-    try {
-        slot->saved.assign(target.buffer, target.buffer + size);
-    } catch (const std::bad_alloc&) {
-        slot->buffer = nullptr;
-        slot->saved.clear();
-        return false;
-    }
-    slot->buffer = target.buffer;
-    return true;
-}
-
-void CDecoderFilter::RestoreUnderSubtitle(uint8_t* buffer, size_t size) {
-    for (Underlay& underlay : underlays_) {
-        if (underlay.buffer != buffer) continue;
-        if (underlay.saved.size() <= size) std::memcpy(buffer, underlay.saved.data(), underlay.saved.size());
-        underlay.buffer = nullptr;
-        underlay.saved.clear();
-    }
-}
-
-CSubtitleInputPin::CSubtitleInputPin(CDecoderFilter* filter, HRESULT* result)
-    : CTransformInputPin(NAME("Subtitle input pin"), filter, result, L"Subtitle Input"), filter_(filter) {}
-
-HRESULT CSubtitleInputPin::CheckMediaType(const CMediaType* type) {
-    if (type == nullptr || type->majortype != MEDIATYPE_Video) return S_FALSE;
-    return type->subtype == fourCCSubtype(kSubtitleFourCC) || type->subtype == fourCCSubtype(kSubtitleFourCCLower)
-               ? S_OK
-               : S_FALSE;
-}
-
-HRESULT CSubtitleInputPin::GetMediaType(int position, CMediaType* type) {
-    if (position < 0) return E_INVALIDARG;
-    if (position > 0) return VFW_S_NO_MORE_ITEMS;
-    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type->AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
-    if (info == nullptr) return E_OUTOFMEMORY;
-    std::memset(info, 0, sizeof *info);
-    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info->bmiHeader.biPlanes = 1;
-    info->bmiHeader.biBitCount = 4;
-    info->bmiHeader.biCompression = kSubtitleFourCC;
-    const GUID subtype = fourCCSubtype(kSubtitleFourCC);
-    type->SetType(&MEDIATYPE_Video);
-    type->SetSubtype(&subtype);
-    type->SetFormatType(&FORMAT_VideoInfo);
-    type->SetSampleSize(0);
-    type->SetTemporalCompression(FALSE);
-    return S_OK;
-}
-
-STDMETHODIMP CSubtitleInputPin::Receive(IMediaSample* sample) {
-    // The input pin's checks alone: the transform input pin's Receive would decode the packet as a picture.
-    const HRESULT result = CBaseInputPin::Receive(sample);  // NOLINT(bugprone-parent-virtual-call)
-    if (result != S_OK) return result;
-    // A packet that cannot be queued is refused; one that comes while the filter stops is dropped as before.
-    return filter_->QueueSubtitleSample(sample) == E_OUTOFMEMORY ? E_OUTOFMEMORY : S_OK;
 }
 
 bool isDirectDraw7Available() {

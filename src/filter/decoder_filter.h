@@ -2,13 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "filter/decoder_settings.h"
-#include "filter/subtitle_bitmap.h"
+#include "filter/subtitle_input.h"
 #include "platform/dshow/video_transform_filter.h"
 #include "platform/dshow/windows_types.h"
 #include "qumo/decoder.h"
@@ -17,21 +15,6 @@
 namespace qumo::filter {
 
 inline constexpr WCHAR kFilterName[] = L"Qumo Video Decoder 0007";
-
-class CDecoderFilter;
-
-// "Subtitle Input": takes QMSB packets and queues them on the filter.
-class CSubtitleInputPin final : public CTransformInputPin {
-public:
-    CSubtitleInputPin(CDecoderFilter* filter, HRESULT* result);
-
-    HRESULT CheckMediaType(const CMediaType* type) override;
-    HRESULT GetMediaType(int position, CMediaType* type) override;
-    STDMETHODIMP Receive(IMediaSample* sample) override;
-
-private:
-    CDecoderFilter* filter_;
-};
 
 class CDecoderFilter final : public CVideoTransformFilter, public ISubtitleControl, public ISpecifyPropertyPages {
 public:
@@ -48,6 +31,7 @@ public:
 
     int GetPinCount() override;
     CBasePin* GetPin(int index) override;
+    STDMETHODIMP FindPin(LPCWSTR id, IPin** pin) override;
     HRESULT Transform(IMediaSample* input, IMediaSample* output) override;
     HRESULT CheckInputType(const CMediaType* input) override;
     HRESULT CheckTransform(const CMediaType* input, const CMediaType* output) override;
@@ -61,8 +45,6 @@ public:
     STDMETHODIMP NextSubtitle() override;
     STDMETHODIMP ClearSubtitles() override;
     STDMETHODIMP GetPages(CAUUID* pages) override;
-
-    HRESULT QueueSubtitleSample(IMediaSample* sample);
 
 private:
     // Null when not aggregated: the owner is then this object's own non-delegating IUnknown, which is called as such.
@@ -78,42 +60,25 @@ private:
     void Decode(const uint8_t* data, long length, uint8_t* picture);
     void CopySampleProperties(IMediaSample* input, IMediaSample* output);
 
-    HRESULT SelectSubtitleBlitter();
-    HRESULT OverlaySubtitle(IMediaSample* output);
-    // False when the picture could not be saved: the subtitle must not be drawn over it.
-    bool SaveUnderSubtitle(const OverlayTarget& target);
-    void RestoreUnderSubtitle(uint8_t* buffer, size_t size);
-
     REFERENCE_TIME inputAvgTimePerFrame_ = 0;
     bool hasDirectDraw7_ = false;
     void* handle_ = nullptr;
     DecoderEntry entry_ = nullptr;
     DecoderSettings settings_{};
+
+    // The filter's locks, in the order in which they are taken: a lock is never taken while one below it is held.
+    //   m_csFilter, the base's: the filter's state and its pins' connections and flushes.
+    //   m_csReceive, the base's: the video sample in Transform; stopping and the end of a flush wait for it.
+    //   filterLock_: construction, destruction, the making of the pins and of the settings object, GetPages.
+    //   codecLock_ (below): the codec and the settings.
+    //   The subtitle input's lock (subtitle_input.h): the subtitle queue.
     CCritSec filterLock_;
     BITMAPINFOHEADER inputHeader_{};
     BITMAPINFOHEADER outputHeader_{};
 
-    int overlayWidth_ = 0, overlayHeight_ = 0, overlayStride_ = 0;
-    bool overlayTopDown_ = false;
-    SubtitleBlitter* overlayBlitter_ = nullptr;
-    SubtitleFormat overlayFormat_ = SubtitleFormat::YV12;
-
-    IMediaSample* currentSubtitle_ = nullptr;
-    CCritSec subtitleLock_;
-    std::deque<IMediaSample*> subtitleQueue_;
-    REFERENCE_TIME segmentStart_ = 0;
-
-    // What the last subtitle covered in an output buffer, put back before that buffer is decoded into again.
-    struct Underlay {
-        uint8_t* buffer = nullptr;
-        std::vector<uint8_t> saved;
-    };
-    static constexpr size_t kUnderlays = 4;
-    Underlay underlays_[kUnderlays];
-    size_t nextUnderlay_ = 0;
-
-    CSubtitleInputPin* subtitlePin_ = nullptr;
-    // Serialises every call into the codec, the filter's own and the settings setters', and guards `settings_`.
+    SubtitleInput subtitles_{this, &m_csFilter};
+    // Serialises every call into the codec, the filter's own and the settings setters', and guards `entry_`,
+    // `handle_`, `settings_` and the two headers. Re-entered by the setters when the filter pushes the settings.
     std::recursive_mutex codecLock_;
     std::unique_ptr<CDecoderSettings> settingsObject_;
 };

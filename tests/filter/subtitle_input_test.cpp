@@ -1,0 +1,263 @@
+// The subtitle input beside the video in a graph: the subtitle stream's notifications and its connection type stay
+// on the subtitle side, and the video plays on as if there were no subtitles.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "filter/decoder_filter.h"
+#include "filter/media_types.h"
+#include "filter_graph.h"
+#include "platform/dshow/graph/filter_graph.h"
+#include "platform/dshow/graph/push_source.h"
+#include "platform/dshow/graph/sample_sink.h"
+#include "platform/posix/runtime.h"
+
+namespace qumo::filter {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kWidth = 16, kHeight = 8;
+constexpr uint32_t kRaw = QUMO_FOURCC('Y', 'V', '1', '2');
+constexpr REFERENCE_TIME kSecond = 10'000'000, kFrame = kSecond / 25;
+
+// A raw planar picture, which the filter delivers as YV12 unchanged.
+Bytes rawPicture() {
+    Bytes picture(kWidth * kHeight * 3 / 2, 128);
+    for (int i = 0; i < kWidth * kHeight; ++i) picture[i] = static_cast<uint8_t>(16 + i);
+    return picture;
+}
+
+// 4 x 2 red pixels at the top left of the frame that it was made for, from 0 to 3 s.
+Bytes subtitlePacket() {
+    Bytes packet(59 + 4);
+    const char interval[] = "[00:00:00.000-00:00:03.000]";
+    std::memcpy(packet.data(), interval, sizeof interval - 1);
+    packet[27] = 4;
+    packet[29] = 2;
+    packet[42] = 255;  // palette entry 1: red
+    packet[51] = kWidth;
+    packet[55] = kHeight;
+    std::fill(packet.begin() + 59, packet.end(), 0x11);
+    return packet;
+}
+
+dshow::Chunk chunk(Bytes bytes, REFERENCE_TIME start = -1) {
+    dshow::Chunk c;
+    c.bytes = std::move(bytes);
+    c.start = start;
+    c.stop = start < 0 ? -1 : start + kFrame;
+    return c;
+}
+
+// A video source, a subtitle source and a sink around the filter; the subtitle source connects with `subtitles`.
+class SubtitleGraph {
+public:
+    explicit SubtitleGraph(const CMediaType& subtitles) {
+        posix::clearRegistry();
+        HRESULT result = S_OK;
+        filter_ = new CDecoderFilter(nullptr, &result);
+        filter_->NonDelegatingAddRef();
+        video_ = dshow::PushSource::create(host::videoInputType(kRaw, kWidth, kHeight, kFrame), 1 << 12);
+        subtitles_ = dshow::PushSource::create(subtitles, 1 << 12);
+        sink_ = dshow::SampleSink::create(dshow::SampleSink::videoSubtypes({MEDIASUBTYPE_YV12}));
+        EXPECT_EQ(graph_->add(video_, L"Video"), S_OK);
+        EXPECT_EQ(graph_->add(subtitles_, L"Subtitles"), S_OK);
+        EXPECT_EQ(graph_->add(filter_, L"Decoder"), S_OK);
+        EXPECT_EQ(graph_->add(sink_, L"Sink"), S_OK);
+        EXPECT_EQ(graph_->connect(video_->output(), dshow::findPin(filter_, PINDIR_INPUT, 0)), S_OK);
+        subtitleConnection_ = graph_->connect(subtitles_->output(), filter_->GetPin(2), &subtitles);
+        EXPECT_EQ(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()), S_OK);
+        EXPECT_EQ(graph_->run(), S_OK);
+    }
+    SubtitleGraph(const SubtitleGraph&) = delete;
+    SubtitleGraph& operator=(const SubtitleGraph&) = delete;
+    ~SubtitleGraph() {
+        graph_.reset();
+        sink_->Release();
+        subtitles_->Release();
+        video_->Release();
+        EXPECT_EQ(filter_->NonDelegatingRelease(), 0u);
+    }
+
+    HRESULT subtitleConnection() const { return subtitleConnection_; }
+    dshow::PushSource& video() { return *video_; }
+    dshow::PushSource& subtitles() { return *subtitles_; }
+    dshow::SampleSink& sink() { return *sink_; }
+    // The last picture that the sink received, or nothing.
+    Bytes lastPicture() {
+        const std::vector<dshow::ReceivedSample> received = sink_->samples();
+        return received.empty() ? Bytes() : received.back().bytes;
+    }
+
+private:
+    std::unique_ptr<dshow::FilterGraph> graph_ = std::make_unique<dshow::FilterGraph>();
+    CDecoderFilter* filter_ = nullptr;
+    dshow::PushSource* video_ = nullptr;
+    dshow::PushSource* subtitles_ = nullptr;
+    dshow::SampleSink* sink_ = nullptr;
+    HRESULT subtitleConnection_ = E_UNEXPECTED;
+};
+
+// A subtitle stream that ends, is flushed and starts a segment before the film does: the renderer hears none of
+// it, the pictures keep coming, the flush empties the queue, and the pictures' times still count from the video's
+// segment. The video's own notifications go downstream.
+TEST(SubtitleInput, KeepsItsStreamsNotificationsFromTheVideo) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket())), S_OK);
+    EXPECT_EQ(graph.subtitles().endOfStream(), S_OK);
+    ASSERT_EQ(graph.video().push(chunk(rawPicture(), 0)), S_OK);
+    EXPECT_TRUE(graph.lastPicture() != rawPicture()) << "the subtitle queued before the end is drawn";
+
+    EXPECT_EQ(graph.subtitles().beginFlush(), S_OK);
+    EXPECT_EQ(graph.subtitles().endFlush(), S_OK);
+    ASSERT_EQ(graph.video().push(chunk(rawPicture(), kFrame)), S_OK);
+    EXPECT_TRUE(graph.lastPicture() == rawPicture()) << "the flush emptied the queue";
+
+    // Were the times to count from 5 s, the packet would lie before the picture and be dropped.
+    EXPECT_EQ(graph.subtitles().newSegment(5 * kSecond, 10 * kSecond), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket())), S_OK);
+    ASSERT_EQ(graph.video().push(chunk(rawPicture(), 2 * kFrame)), S_OK);
+    EXPECT_TRUE(graph.lastPicture() != rawPicture()) << "drawn at 80 ms of the video's segment";
+
+    EXPECT_EQ(graph.sink().samples().size(), 3u);
+    EXPECT_EQ(graph.sink().endOfStreams(), 0);
+    EXPECT_EQ(graph.sink().beginFlushes(), 0);
+    EXPECT_EQ(graph.sink().endFlushes(), 0);
+    EXPECT_TRUE(graph.sink().segments().empty());
+
+    EXPECT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
+    EXPECT_EQ(graph.video().beginFlush(), S_OK);
+    EXPECT_EQ(graph.video().endFlush(), S_OK);
+    EXPECT_EQ(graph.video().endOfStream(), S_OK);
+    EXPECT_EQ(graph.sink().segments().size(), 1u);
+    EXPECT_EQ(graph.sink().beginFlushes(), 1);
+    EXPECT_EQ(graph.sink().endFlushes(), 1);
+    EXPECT_EQ(graph.sink().endOfStreams(), 1);
+}
+
+// QMSB types that are not whole: the subtitle pin refuses them, and the video's codec and type are untouched. The
+// headers have the video's size, as a codec's would.
+TEST(SubtitleInput, RefusesATypeThatIsNotWholeAndLeavesTheVideoAlone) {
+    const auto withHeaderCode = [](uint32_t code) {
+        CMediaType type = host::subtitleInputType();
+        BITMAPINFOHEADER* header = findBitmapHeader(type);
+        header->biCompression = code;
+        header->biWidth = kWidth;
+        header->biHeight = kHeight;
+        return type;
+    };
+    const GUID subtype = fourCCSubtype(fourCCFromString("QMSB"));
+    CMediaType noFormat;
+    noFormat.SetType(&MEDIATYPE_Video);
+    noFormat.SetSubtype(&subtype);
+    // Of a major type of its own making: the subtype's GUID.
+    CMediaType notVideo = host::subtitleInputType();
+    notVideo.SetType(&subtype);
+    const struct {
+        const char* name;
+        CMediaType type;
+    } kCases[] = {
+        {"a video code in the header", withHeaderCode(fourCCFromString("QM50"))},
+        {"no code in the header", withHeaderCode(0)},
+        {"no header", noFormat},
+        {"not video", notVideo},
+    };
+    for (const auto& [name, type] : kCases) {
+        SCOPED_TRACE(name);
+        SubtitleGraph graph(type);
+        EXPECT_TRUE(FAILED(graph.subtitleConnection())) << std::hex << graph.subtitleConnection();
+        ASSERT_EQ(graph.video().push(chunk(rawPicture(), 0)), S_OK);
+        EXPECT_TRUE(graph.lastPicture() == rawPicture());
+    }
+    // Both spellings of the code are taken, in the subtype and in the header alike.
+    SubtitleGraph lower(withHeaderCode(fourCCFromString("qmsb")));
+    EXPECT_EQ(lower.subtitleConnection(), S_OK);
+}
+
+// The video input has no codec for subtitles: a QMSB type there is refused, not taken without one.
+TEST(SubtitleInput, IsNoTypeOfTheVideoInput) {
+    posix::clearRegistry();
+    HRESULT result = S_OK;
+    auto* filter = new CDecoderFilter(nullptr, &result);
+    filter->NonDelegatingAddRef();
+    CMediaType subtitles = host::subtitleInputType();
+    findBitmapHeader(subtitles)->biWidth = kWidth;
+    findBitmapHeader(subtitles)->biHeight = kHeight;
+    EXPECT_EQ(filter->CheckInputType(&subtitles), S_OK);
+    EXPECT_EQ(filter->SetMediaType(PINDIR_INPUT, &subtitles), E_FAIL);
+    filter->NonDelegatingRelease();
+}
+
+// A packet that passed the pin's checks before a flush began and reaches the queue after it is not kept past the
+// flush. The allocator has one buffer: it hands it out again only when nobody holds it.
+TEST(SubtitleInput, KeepsNoPacketThatComesDuringItsFlush) {
+    posix::clearRegistry();
+    HRESULT result = S_OK;
+    auto* filter = new CDecoderFilter(nullptr, &result);
+    filter->NonDelegatingAddRef();
+    ASSERT_EQ(filter->Pause(), S_OK);
+    CCritSec lock;
+    SubtitleInput subtitles(filter, &lock);
+    IMemAllocator* allocator = nullptr;
+    ASSERT_EQ(CreateMemoryAllocator(&allocator), S_OK);
+    ALLOCATOR_PROPERTIES request{1, 64, 1, 0}, actual{};
+    ASSERT_EQ(allocator->SetProperties(&request, &actual), S_OK);
+    ASSERT_EQ(allocator->Commit(), S_OK);
+    const auto take = [allocator] {
+        IMediaSample* sample = nullptr;
+        return allocator->GetBuffer(&sample, nullptr, nullptr, AM_GBF_NOWAIT) == S_OK ? sample : nullptr;
+    };
+
+    subtitles.beginFlush();
+    IMediaSample* sample = take();
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(subtitles.queue(sample), S_FALSE);
+    sample->Release();
+    subtitles.endFlush();
+    sample = take();
+    ASSERT_NE(sample, nullptr) << "the flushed queue kept the packet";
+    EXPECT_EQ(subtitles.queue(sample), S_OK);
+    sample->Release();
+    EXPECT_EQ(take(), nullptr) << "queued after the flush, it is kept";
+    subtitles.clear();
+    sample = take();
+    EXPECT_NE(sample, nullptr);
+    if (sample != nullptr) sample->Release();
+
+    allocator->Decommit();
+    allocator->Release();
+    filter->Stop();
+    filter->NonDelegatingRelease();
+}
+
+// A graph is saved by its pins' ids and restored through FindPin: each of the three pins has its own.
+TEST(SubtitleInput, HasAPinIdOfItsOwn) {
+    posix::clearRegistry();
+    HRESULT result = S_OK;
+    auto* filter = new CDecoderFilter(nullptr, &result);
+    filter->NonDelegatingAddRef();
+    std::set<std::wstring> ids;
+    for (int i = 0; i < filter->GetPinCount(); ++i) {
+        CBasePin* pin = filter->GetPin(i);
+        LPWSTR id = nullptr;
+        ASSERT_EQ(pin->QueryId(&id), S_OK);
+        ids.insert(id);
+        IPin* found = nullptr;
+        EXPECT_EQ(filter->FindPin(id, &found), S_OK);
+        EXPECT_EQ(found, static_cast<IPin*>(pin)) << i;
+        if (found != nullptr) found->Release();
+        CoTaskMemFree(id);
+    }
+    EXPECT_EQ(ids.size(), 3u);
+    filter->NonDelegatingRelease();
+}
+
+}  // namespace
+}  // namespace qumo::filter
