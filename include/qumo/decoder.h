@@ -6,7 +6,8 @@
  *     DecoderEntry entry = selectDecoderEntry(QUMO_FOURCC('Q', 'M', '5', '0'));
  *     void* handle;
  *     entry(NULL, OP_INIT, &handle, &init);
- *     entry(handle, OP_DECODE, &frame, NULL);   (once for each chunk)
+ *     entry(handle, OP_SET_OPTION, &init.format, NULL);   (see DecoderInitRecord)
+ *     entry(handle, OP_DECODE, &frame, NULL);             (once for each chunk)
  *     entry(handle, OP_RELEASE, NULL, NULL);
  *
  * Handles are independent of each other and may be created and used on any threads. The operations of one handle
@@ -59,9 +60,12 @@ typedef int32_t DecoderResult;
 enum {
     RESULT_OK = 0,
     RESULT_OUT_OF_MEMORY = 1, /* also from the H.264 and raw entries: no converter for the output format */
-    RESULT_BAD_SIZE = 2,      /* a picture size out of range, or no usable header to take it from */
-    RESULT_INVALID = 3,       /* a missing handle or record; an unknown operation or format; a malformed chunk */
-    RESULT_NOT_SUPPORTED = 4  /* an operation or a coding tool that this codec does not have */
+    /* A picture size out of range, or no usable header to take it from. MPEG-4 also gives it for the chunk of a
+       layer header that asks for a coding tool that it lacks, saying which in FrameInfoRecord.unsupportedReason, and
+       for the chunks of that layer after it. */
+    RESULT_BAD_SIZE = 2,
+    RESULT_INVALID = 3,      /* a missing handle or record; an unknown operation or format; a malformed chunk */
+    RESULT_NOT_SUPPORTED = 4 /* an operation that this codec does not have; H.264: a coding tool that it lacks */
 };
 
 typedef DecoderResult (*DecoderEntry)(void* handle, DecoderOp op, void* param1, void* param2);
@@ -73,7 +77,8 @@ typedef DecoderResult (*DecoderEntry)(void* handle, DecoderOp op, void* param1, 
  *     QM51                       its arithmetic-coded variant
  *     QUM3 QUM4 QUM5 QUM6 QLNC   the older family
  *     QAVC                       H.264 with CAVLC, as an Annex B byte stream
- *     YV12 QYUV                  raw planar pictures, V before U and U before V
+ *     YV12 QYUV                  raw planar pictures: V before U where DecoderInitRecord.inputFourCC is YV12,
+ *                                U before V for any other input code
  */
 QUMO_API DecoderEntry selectDecoderEntry(uint32_t codecId);
 
@@ -102,7 +107,9 @@ typedef struct OutputFormatRecord {
     uint32_t compression; /* an OUTPUT_ code */
     int32_t bitCount;
     int32_t width;
-    int32_t height; /* for RGB, positive means bottom-up rows and negative top-down */
+    /* MPEG-4, QM51 and the older family: for RGB, positive means bottom-up rows and negative top-down. H.264 and
+       raw pictures take the order from DecoderInitRecord.bottomUp. */
+    int32_t height;
 } OutputFormatRecord;
 
 /* ---- Options ---- */
@@ -127,10 +134,15 @@ enum {
 /* ---- Records. Set every field that you do not use to zero. ---- */
 
 typedef struct DecoderInitRecord {
-    OutputFormatRecord format; /* a larger picture is cut to this width and height */
-    int32_t bottomUp;          /* H.264 and raw pictures: nonzero writes packed formats bottom-up */
+    /* A larger picture is cut to this width and height. MPEG-4 and QM51 write RGB rows bottom-up, whatever the sign
+       of the height, until OPTION_OUTPUT_FORMAT gives their order: for top-down rows, set that option to this format
+       after OP_INIT. */
+    OutputFormatRecord format;
+    int32_t bottomUp; /* H.264 and raw pictures: nonzero writes packed formats bottom-up */
     int32_t reserved5[6];
-    uint32_t inputFourCC; /* as the container names the stream */
+    /* As the container names the stream. MPEG-4 and QM51: what is assumed of the encoder until the stream's user
+       data names it. Raw pictures: the order of the chroma planes. */
+    uint32_t inputFourCC;
     int32_t reserved12;
     int32_t frameWidth; /* QM51: the picture size, until a layer header gives it */
     int32_t frameHeight;

@@ -2,7 +2,6 @@
 
 #include "converter/transcoder.h"
 #include "framework/entry_protocol.h"
-#include "framework/fourcc.h"
 #include "framework/memory.h"
 #include "mpeg4/decoder_handle.h"
 #include "mpeg4/entry.h"
@@ -24,12 +23,11 @@ struct ConverterHandle {
     StreamParams params;
 };
 
+// The record goes on unchanged: its input code chooses what the MPEG-4 decoder assumes of the stream's encoder until
+// the stream's user data names one, and stored QM51 streams were made for what it chooses for their own code.
 DecoderResult init(ConverterHandle& handle, DecoderInitRecord record) {
     handle.params.frameWidth = record.frameWidth;
     handle.params.frameHeight = record.frameHeight;
-    // A QM51 stream comes from this system's own encoder, and converted it is a QM50 stream: the MPEG-4 decoder takes
-    // the same stream workarounds for both, so that an S-VOP's vectors are those of the stream it was made from.
-    record.inputFourCC = fourCC("QM50");
     void* decoder = nullptr;
     const DecoderResult result = decoderEntry_qm50(nullptr, OP_INIT, &decoder, &record);
     handle.decoder.reset(decoder);

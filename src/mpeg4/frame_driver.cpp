@@ -31,7 +31,7 @@ bool isCodedPrediction(const VopHeader& vop) {
     return vop.vopCoded && (vop.vopCodingType == VopType::P || vop.vopCodingType == VopType::S);
 }
 
-// A refused layer header does not fail the chunk while an earlier header holds.
+// A layer header that is refused or cannot be read leaves no header to decode by, up to the next usable one.
 DecoderResult readLayerHeader(Mpeg4Handle& handle, bool headerOnly) {
     Mpeg4BitReader& reader = handle.instance.reader;
     DecoderState& state = handle.instance.state;

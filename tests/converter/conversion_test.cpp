@@ -25,9 +25,10 @@ size_t sizeOf(const Clip& clip) {
                            [](size_t sum, const Bytes& chunk) { return sum + chunk.size(); });
 }
 
-// Every picture as I420, one for each chunk, as a player shows them.
-Bytes play(const Clip& clip, uint32_t codec) {
-    TestDecoder decoder(codec, clip.width, clip.height);
+// Every picture as I420, one for each chunk, as a player shows them, through the entry of `codec` with an init
+// record that names `inputCode`.
+Bytes play(const Clip& clip, uint32_t codec, uint32_t inputCode) {
+    TestDecoder decoder(selectDecoderEntry(codec), initRecord(inputCode, {OUTPUT_I420, 12, clip.width, clip.height}));
     EXPECT_EQ(decoder.initResult(), RESULT_OK);
     Bytes pictures;
     for (const Bytes& chunk : clip.chunks) {
@@ -37,15 +38,26 @@ Bytes play(const Clip& clip, uint32_t codec) {
     return pictures;
 }
 
+// What a built stream converted to QM51 and decoded as QM51 shows, and what the MPEG-4 entry makes of the stream as
+// it was when the init record names QM51 as well.
+struct RoundTrip {
+    Bytes converted;
+    Bytes direct;
+};
+
+RoundTrip roundTrip(const Clip& clip) {
+    return {play(toQm51(clip), kCodec, kCodec), play(clip, fourCC("QM50"), kCodec)};
+}
+
 class SharedStream : public testing::TestWithParam<const char*> {};
 
-TEST_P(SharedStream, DecodesToItsChecksumsAsQm51) {
+TEST_P(SharedStream, DecodesAsQm51AsTheMpeg4EntryDecodesIt) {
     REQUIRE_SHARED_STREAMS();
     const std::filesystem::path path = sharedStreams() / GetParam();
     const Clip original = readAvi(path);
     const Clip converted = toQm51(original);
     std::printf("%s: %zu bytes as MPEG-4, %zu as QM51\n", GetParam(), sizeOf(original), sizeOf(converted));
-    EXPECT_EQ(md5(play(converted, kCodec)), readChecksums(path).whole);
+    EXPECT_EQ(md5(play(converted, kCodec, kCodec)), md5(play(original, fourCC("QM50"), kCodec)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, SharedStream,
@@ -62,8 +74,9 @@ TEST(Converter, CarriesBuiltSpriteVops) {
     const visual::EncodedClip built = visual::encodeClip(visual::drawScene(kWidth, kHeight, 8), settings);
     ASSERT_GT(built.spriteVops, 1);
 
-    const Bytes direct = play(built.clip, fourCC("QM50"));
-    EXPECT_EQ(play(toQm51(built.clip), kCodec), direct);
+    const RoundTrip pictures = roundTrip(built.clip);
+    EXPECT_EQ(pictures.converted, pictures.direct);
+    const Bytes& direct = pictures.direct;
 
     const size_t lumaSize = size_t{kWidth} * kHeight, pictureSize = lumaSize * 3 / 2;
     const auto sample = [&](size_t picture, int plane, int x, int y) {
@@ -86,6 +99,17 @@ TEST(Converter, CarriesBuiltSpriteVops) {
             EXPECT_EQ(differing, 0) << "picture " << picture << ", plane " << plane;
         }
     }
+}
+
+// The init record reaches the MPEG-4 decoder as it is. Where no user data names the encoder, the input code decides
+// what the decoder assumes of it: under QM50 the edges of a reference with partial macroblocks are extended from the
+// picture's edge, under QM51 from the edge of its macroblocks.
+TEST(Converter, DecodesAsTheMpeg4EntryGivenTheSameInputCode) {
+    const visual::EncodedClip built =
+        visual::encodeClip(visual::drawScene(50, 38, 8), {.bVops = 1, .gop = 8, .userData = false});
+    const RoundTrip pictures = roundTrip(built.clip);
+    EXPECT_EQ(pictures.converted, pictures.direct);
+    EXPECT_NE(pictures.direct, play(built.clip, fourCC("QM50"), fourCC("QM50")));
 }
 
 // What QM51 cannot carry, mode 1 refuses in place of writing another stream.

@@ -38,6 +38,19 @@ TEST(RawEntry, PutsUAndVInTheirPlacesAtAnySize) {
     }
 }
 
+// The input code of the init record gives the order, whichever id chose the entry.
+TEST(RawEntry, TakesTheChromaOrderFromTheInputCode) {
+    constexpr uint8_t kU = 90, kV = 160;
+    for (const auto& [codec, inputCode] :
+         {std::pair{fourCC("QYUV"), fourCC("YV12")}, {fourCC("YV12"), fourCC("I420")}}) {
+        const bool vFirst = inputCode == fourCC("YV12");
+        TestDecoder decoder(selectDecoderEntry(codec), initRecord(inputCode, {OUTPUT_I420, 12, 4, 4}));
+        ASSERT_EQ(decoder.decode(vFirst ? rawChunk(4, 4, kV, kU) : rawChunk(4, 4, kU, kV)), RESULT_OK);
+        EXPECT_EQ(decoder.picture[16], kU);
+        EXPECT_EQ(decoder.picture[20], kV);
+    }
+}
+
 TEST(RawEntry, WritesPaddedRowsBottomUp) {
     Bytes chunk = rawChunk(10, 4, 128, 128);
     std::fill_n(chunk.begin(), 40, 16);

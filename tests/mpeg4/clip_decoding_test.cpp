@@ -1,10 +1,12 @@
 // Clips of the test encoder, decoded through the entry and held against the encoder's own reconstruction.
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "mpeg4/clip_match.h"
 #include "support/bit_writer.h"
 #include "support/drawn_scene.h"
+#include "support/random.h"
 #include "support/test_decoder.h"
 
 namespace qumo::test::visual {
@@ -66,6 +68,45 @@ TEST(PartitionedDecoding, OnePacketMayHoldTheWholePicture) {
     const EncodedClip encoded =
         encodeClip(drawScene(1280, 720, 2), {.searchRange = 1, .fourVectors = false, .dataPartitioned = true});
     expectDecodesAsEncoded(encoded, false);
+}
+
+// In a partitioned P-VOP the DC of an intra block comes before the levels of any block. Here the levels of the first
+// block of an intra macroblock, the only one coded, are damaged: the block fails and the packet goes on, and the
+// three luma blocks that predict their DC from it, directly or through each other, still show the encoder's picture.
+TEST(PartitionedDecoding, ABlockWhoseLevelsFailLeavesItsDcToItsNeighbours) {
+    Frame dark(16, 16);
+    std::fill(dark.y.begin(), dark.y.end(), 16);
+    std::fill(dark.u.begin(), dark.u.end(), 128);
+    std::fill(dark.v.begin(), dark.v.end(), 128);
+    Frame bright = dark;
+    std::fill(bright.y.begin(), bright.y.end(), 200);
+    Random random(3);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) bright.luma(x, y) = static_cast<uint8_t>(random.between(40, 140));
+    }
+    const EncodedClip encoded = encodeClip({dark, bright}, {.acPrediction = false, .dataPartitioned = true});
+    ASSERT_EQ(encoded.intraMacroblocksInP, 1);
+
+    // The P-VOP ends with the first block's levels, and its stuffing.
+    Bytes damaged = encoded.clip.chunks[1];
+    std::fill(damaged.end() - 3, damaged.end(), 0);
+    TestDecoder decoder(encoded.clip.fourCC, 16, 16);
+    ASSERT_EQ(decoder.decode(encoded.clip.chunks[0]), RESULT_OK);
+    ASSERT_EQ(decoder.decode(damaged), RESULT_OK);
+
+    const Frame& expected = encoded.shown[1];
+    const auto largestDifference = [&](int left, int top) {
+        int largest = 0;
+        for (int y = top; y < top + 8; ++y) {
+            for (int x = left; x < left + 8; ++x)
+                largest = std::max(largest, std::abs(expected.y[16 * y + x] - decoder.picture[16 * y + x]));
+        }
+        return largest;
+    };
+    ASSERT_GT(largestDifference(0, 0), 8) << "the damage reaches the first block";
+    EXPECT_LE(largestDifference(8, 0), 1);
+    EXPECT_LE(largestDifference(0, 8), 1);
+    EXPECT_LE(largestDifference(8, 8), 1);
 }
 
 // The layer headers of the test encoder and one I-VOP of a single macroblock, whose first luma block holds the

@@ -159,7 +159,8 @@ TEST(Mpeg4Entry, TheLayerHeaderMayComeApart) {
     }
 }
 
-// Flips bits of the layer header, counted from the end of its start code, to ask for tools the decoder refuses.
+// Flips bits of the layer header, counted from the end of its start code, to ask for tools the decoder refuses. The
+// chunks of such a layer have no usable header, and only the first says why.
 TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
     const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 3), {});
     const Bytes& first = encoded.clip.chunks[0];
@@ -177,8 +178,10 @@ TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
         const size_t bit = layerBit + refusal.bit;
         chunk[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
         TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
-        EXPECT_NE(decoder.decode(chunk), RESULT_OK);
+        EXPECT_EQ(decoder.decode(chunk), RESULT_BAD_SIZE);
         EXPECT_NE(decoder.frameInfo.unsupportedReason & refusal.reason, 0) << "bit " << refusal.bit;
+        EXPECT_EQ(decoder.decode(encoded.clip.chunks[1]), RESULT_BAD_SIZE);
+        EXPECT_EQ(decoder.frameInfo.unsupportedReason, 0);
         for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
             ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
             EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;

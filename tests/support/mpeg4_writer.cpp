@@ -400,13 +400,17 @@ void putStartCode(BitWriter& bits, uint32_t code) { bits.put(code, 32); }
 
 // ---- Headers
 
-void putLayerHeaders(BitWriter& bits, int width, int height, bool packed, bool resyncMarkers, bool partitioned,
-                     bool globalMotion) {
+void putLayerHeaders(BitWriter& bits, int width, int height, const EncoderSettings& settings) {
+    const bool resyncMarkers = settings.packetMacroblocks > 0 || settings.dataPartitioned;
+    const bool partitioned = settings.dataPartitioned;
+    const bool globalMotion = settings.spriteVops;
     putStartCode(bits, 0x1B0);  // visual_object_sequence
     bits.put(0xF5, 8);          // Advanced Simple, level 5
-    putStartCode(bits, 0x1B2);  // user_data
-    for (const char c : kUserDataText) {
-        if (packed || c != 'p') bits.put(static_cast<uint8_t>(c), 8);
+    if (settings.userData) {
+        putStartCode(bits, 0x1B2);  // user_data
+        for (const char c : kUserDataText) {
+            if (settings.packed || c != 'p') bits.put(static_cast<uint8_t>(c), 8);
+        }
     }
     putStartCode(bits, 0x1B5);  // visual_object
     bits.put(0, 1);             // is_visual_object_identifier
@@ -1130,6 +1134,7 @@ EncoderSettings usableSettings(EncoderSettings settings) {
         settings.layerHeader = false;
         settings.spriteVops = false;
     }
+    if (!settings.userData) settings.packed = false;
     if (settings.spriteVops) {
         settings.bVops = 0;
         settings.packetMacroblocks = 0;
@@ -1192,9 +1197,7 @@ EncodedClip encodeClip(const std::vector<Frame>& pictures, const EncoderSettings
         BitWriter bits;
         // As at any point where a player may start; the decoder also takes the stream's kind from them.
         if (intra && settings.layerHeader) {
-            putLayerHeaders(bits, width, height, settings.packed,
-                            settings.packetMacroblocks > 0 || settings.dataPartitioned, settings.dataPartitioned,
-                            settings.spriteVops);
+            putLayerHeaders(bits, width, height, settings);
         }
 
         pastSeconds = anchorSeconds;

@@ -43,6 +43,9 @@ struct EncoderSettings {
     bool dropBPackets = false;     // leaves out every second video packet of each B-VOP, as a lossy channel would
     bool iVopStuffing = false;     // MCBPC stuffing before every macroblock of an I-VOP
     bool layerHeader = true;       // VOS, user data, VO and VOL headers before every I-VOP
+    // User data that names the encoder and its version. Without it a decoder assumes what the input code says, and
+    // the stream cannot be packed.
+    bool userData = true;
     // With B-VOPs: user data marks the stream as packed, a P-VOP shares its chunk with the first B-VOP after it in
     // display order, and a not-coded VOP holds its place, so that every chunk shows the next picture.
     bool packed = true;

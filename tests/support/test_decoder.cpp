@@ -32,10 +32,8 @@ DecoderInitRecord initRecord(uint32_t codec, const OutputFormatRecord& format) {
     return init;
 }
 
-TestDecoder::TestDecoder(DecoderInitRecord init)
-    : picture(outputSize(init.format)),
-      entry_(selectDecoderEntry(init.inputFourCC)),
-      initResult_(entry_(nullptr, OP_INIT, &handle_, &init)) {}
+TestDecoder::TestDecoder(DecoderEntry entry, DecoderInitRecord init)
+    : picture(outputSize(init.format)), entry_(entry), initResult_(entry_(nullptr, OP_INIT, &handle_, &init)) {}
 
 TestDecoder::~TestDecoder() {
     if (handle_ != nullptr) call(OP_RELEASE);

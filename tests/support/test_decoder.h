@@ -19,7 +19,9 @@ DecoderInitRecord initRecord(uint32_t codec, const OutputFormatRecord& format);
 // sanitizer sees every access beyond them.
 class TestDecoder {
 public:
-    explicit TestDecoder(DecoderInitRecord init);
+    // `entry` need not be that of the input code that the record names.
+    TestDecoder(DecoderEntry entry, DecoderInitRecord init);
+    explicit TestDecoder(const DecoderInitRecord& init) : TestDecoder(selectDecoderEntry(init.inputFourCC), init) {}
     TestDecoder(uint32_t codec, const OutputFormatRecord& format) : TestDecoder(initRecord(codec, format)) {}
     TestDecoder(uint32_t codec, int width, int height) : TestDecoder(codec, {OUTPUT_I420, 12, width, height}) {}
     TestDecoder(const TestDecoder&) = delete;

@@ -66,6 +66,30 @@ bool readInter(DecoderInstance& instance) {
     return instance.state.vol.mpegQuant ? readInterMpeg<Syntax>(instance, scan) : readInterH263<Syntax>(instance, scan);
 }
 
+// The levels of an intra block after its DC, or all of them where the DC comes among them.
+bool readIntraLevels(DecoderInstance& instance, PredictionDirection direction) {
+    const DecoderState& state = instance.state;
+    const auto read =
+        usesReversibleCodes(state) ? readLevels<ReversibleIntraCoefficients> : readLevels<IntraCoefficients>;
+    return read(instance, intraScan(state, direction), intraDcVlcUsed(state.vop) ? 1 : 0);
+}
+
+// Adds the DC and AC predictions to the differentials, and keeps what later blocks predict from.
+void predictIntraLevels(const DecoderState& state, const PredictorSite& site, PredictionDirection direction,
+                        int blockIndex, CoefficientBlock& block) {
+    const int quantiser = state.vop.quantiser;
+    predictDc(site, direction, dcScaler(quantiser, blockIndex), block);
+    if (state.mb.acPredFlag) {
+        const int other = neighbourQuantiser(state, blockIndex, direction);
+        if (other == quantiser) {
+            addAcPrediction(site, direction, block);
+        } else {
+            rescaleAcPrediction(site, direction, other, quantiser, block);
+        }
+    }
+    storeAcPredictors(site, block);
+}
+
 // Takes the first coded block out of a pattern. Unlike a test of each bit, this leaves no branch to mispredict.
 int takeCodedBlock(int& cbp) {
     const int bit = static_cast<int>(std::bit_width(static_cast<unsigned>(cbp))) - 1;
@@ -100,22 +124,11 @@ bool decodeBlockIntra(DecoderInstance& instance, int blockIndex, bool coded, int
 
     instance.kernels->clearBlock(block.data());
     block[0] = static_cast<int16_t>(dcDifferential);
-    if (coded) {
-        const auto read =
-            usesReversibleCodes(state) ? readLevels<ReversibleIntraCoefficients> : readLevels<IntraCoefficients>;
-        if (!read(instance, intraScan(state, direction), intraDcVlcUsed(state.vop) ? 1 : 0)) return false;
-    }
-
-    predictDc(site, direction, dcScaler(quantiser, blockIndex), block);
-    if (state.mb.acPredFlag) {
-        const int other = neighbourQuantiser(state, blockIndex, direction);
-        if (other == quantiser) {
-            addAcPrediction(site, direction, block);
-        } else {
-            rescaleAcPrediction(site, direction, other, quantiser, block);
-        }
-    }
-    storeAcPredictors(site, block);
+    const bool complete = !coded || readIntraLevels(instance, direction);
+    // A block whose levels fail still leaves its predictors, of what was read: a partitioned P- or S-VOP goes on with
+    // the blocks that predict from it, and there the DC comes apart from the levels.
+    predictIntraLevels(state, site, direction, blockIndex, block);
+    if (!complete) return false;
 
     if (state.vol.mpegQuant) {
         dequantMpegIntra(block, quantiser, state.vol.intraQuantMatrix);

@@ -14,7 +14,8 @@ inline bool intraDcVlcUsed(const VopHeader& vop) { return useIntraDcVlc(vop.quan
 // dct_dc_size and dct_dc_differential.
 int readIntraDc(Mpeg4BitReader& reader, int blockIndex);
 
-// `dcDifferential` is 0 where the DC comes among the coefficients.
+// `dcDifferential` is 0 where the DC comes among the coefficients. A block whose levels fail is not written, but
+// leaves its predictors, of what was read, to the blocks after it.
 bool decodeBlockIntra(DecoderInstance& instance, int blockIndex, bool coded, int dcDifferential);
 
 bool decodeBlockIntraShortHeader(DecoderInstance& instance, int blockIndex, bool coded);
