@@ -469,36 +469,41 @@ TEST_F(Graph, ClearsAndAdvancesSubtitlesOnRequest) {
     control->Release();
 }
 
-// /proc/stat as it would read with the processor busy for `busy` of every 100 ticks so far.
-void writeStatistics(const std::filesystem::path& path, int ticks, int busyPercent) {
+// /proc/stat as it would read with each of `processors` processors busy for `busy` of every 100 ticks so far.
+void writeStatistics(const std::filesystem::path& path, int ticks, int busyPercent, int processors = 1) {
     const long busy = ticks * busyPercent, idle = ticks * (100 - busyPercent);
     std::ofstream file(path);
-    file << "cpu  " << busy << " 0 0 " << idle << " 0 0 0 0 0 0\n";
-    file << "cpu0 " << busy << " 0 0 " << idle << " 0 0 0 0 0 0\n";
+    file << "cpu  " << busy * processors << " 0 0 " << idle * processors << " 0 0 0 0 0 0\n";
+    for (int i = 0; i < processors; ++i) file << "cpu" << i << " " << busy << " 0 0 " << idle << " 0 0 0 0 0 0\n";
 }
 
+// A machine of any size climbs and falls as one processor does at the same load.
 TEST_F(Graph, SetsThePostprocessingLevelFromTheScriptedLoad) {
     const std::filesystem::path statistics = testing::TempDir() + "stat-auto";
-    writeStatistics(statistics, 100, 30);
-    posix::setProcessorStatisticsFile(statistics.string());
-    FilterGraph::Setup autoSetup = setup(MEDIASUBTYPE_YV12);
-    autoSetup.configure = [](IUnknown& filter) { ASSERT_EQ(settingsOf(filter).SetAutoPostprocessing(1), 0); };
-    FilterGraph graph(autoSetup);
-    IDecoderSettings& settings = settingsOf(graph.filter());
-    std::vector<int> levels;
-    const Bytes chunk = rawPicture(0);
-    // One processor and the total: 30 % counts as 60, under the climbing limit; 50 % as 100, over it.
-    for (int frame = 0; frame < 24; ++frame) {
-        writeStatistics(statistics, 100 * (frame + 2), frame < 12 ? 30 : 50);
-        ASSERT_EQ(play(graph, chunk, frame * kSecond / 25), S_OK);
-        int level = -1;
-        settings.GetPostprocessing(&level);
-        if (frame % 6 == 5) levels.push_back(level);
+    for (int processors : {1, 2, 16}) {
+        SCOPED_TRACE(processors);
+        writeStatistics(statistics, 100, 30, processors);
+        posix::setProcessorStatisticsFile(statistics.string());
+        FilterGraph::Setup autoSetup = setup(MEDIASUBTYPE_YV12);
+        autoSetup.configure = [](IUnknown& filter) { ASSERT_EQ(settingsOf(filter).SetAutoPostprocessing(1), 0); };
+        // A graph of its own loads the module afresh, with the process's level control at its start.
+        FilterGraph graph(autoSetup);
+        IDecoderSettings& settings = settingsOf(graph.filter());
+        std::vector<int> levels;
+        const Bytes chunk = rawPicture(0);
+        // One processor and the total: 30 % counts as 60, under the climbing limit; 50 % as 100, over it.
+        for (int frame = 0; frame < 24; ++frame) {
+            writeStatistics(statistics, 100 * (frame + 2), frame < 12 ? 30 : 50, processors);
+            ASSERT_EQ(play(graph, chunk, frame * kSecond / 25), S_OK);
+            int level = -1;
+            settings.GetPostprocessing(&level);
+            if (frame % 6 == 5) levels.push_back(level);
+        }
+        // The automatic level climbs from 0 while the mean is under 80; at 100, level 2 is recorded at 97 and passed
+        // over for level 1, recorded at 77 and then 88.
+        EXPECT_EQ(levels, (std::vector{1, 2, 1, 1}));
     }
     std::filesystem::remove(statistics);
-    // The automatic level climbs from 0 while the mean is under 80; at 100, level 2 is recorded at 97 and passed
-    // over for level 1, recorded at 77 and then 88.
-    EXPECT_EQ(levels, (std::vector{1, 2, 1, 1}));
 }
 
 TEST_F(Graph, LogsTheCyclesOfEachFrameOnlyIntoAFileThatExisted) {
