@@ -149,9 +149,13 @@ HRESULT CDecoderSettings::SetSaturation(int value) {
     return store(&DecoderSettings::saturation, value, OPTION_SATURATION);
 }
 
+// The decoder sees the strength only while the warmth filter is on; while it is off, the strength is kept for later.
 HRESULT CDecoderSettings::SetWarmthStrength(int strength) {
     if (strength < 0 || strength > 8) return kOutOfRange;
-    return store(&DecoderSettings::warmthStrength, strength, OPTION_WARMTH);
+    const std::lock_guard lock(codecLock_);
+    settings_->warmthStrength = strength;
+    forward(settings_->warmthFilter != 0 ? strength : 0, OPTION_WARMTH);
+    return kDone;
 }
 
 HRESULT CDecoderSettings::GetWarmthStrength(int* strength) { return read(&DecoderSettings::warmthStrength, strength); }

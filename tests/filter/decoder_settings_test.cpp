@@ -115,13 +115,21 @@ TEST_F(Settings, StoreAndForwardWithinTheirRanges) {
     EXPECT_EQ(record.yuvExtendedMode, 1);
 }
 
+// The strength reaches the decoder only while the filter is on, whichever of the two is set last.
 TEST_F(Settings, WarmthFollowsItsFilterSwitch) {
     settings.SetWarmthStrength(5);
-    takeForwarded();
     settings.SetWarmthFilter(1);
+    settings.SetWarmthStrength(3);
     settings.SetWarmthFilter(0);
-    EXPECT_EQ(takeForwarded(), (std::vector<Forwarded>{{&handle, 5, OPTION_WARMTH}, {&handle, 0, OPTION_WARMTH}}));
-    EXPECT_EQ(record.warmthStrength, 5);
+    settings.SetWarmthStrength(7);
+    EXPECT_EQ(takeForwarded(), (std::vector<Forwarded>{{&handle, 0, OPTION_WARMTH},
+                                                       {&handle, 5, OPTION_WARMTH},
+                                                       {&handle, 3, OPTION_WARMTH},
+                                                       {&handle, 0, OPTION_WARMTH},
+                                                       {&handle, 0, OPTION_WARMTH}}));
+    EXPECT_EQ(record.warmthStrength, 7);
+    settings.SetWarmthFilter(1);
+    EXPECT_EQ(takeForwarded(), (std::vector<Forwarded>{{&handle, 7, OPTION_WARMTH}}));
 }
 
 TEST_F(Settings, DisablingPostprocessingKeepsTheStoredLevel) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "failing_new.h"
+#include "filter/decoder_settings.h"
 #include "filter_graph.h"
 #include "platform/dshow/graph/filter_graph.h"
 #include "platform/dshow/graph/push_source.h"
@@ -303,6 +304,43 @@ TEST_F(Graph, GivesQm51TheInputsPictureSizeUntilItsLayerHeader) {
     EXPECT_EQ(console, "");
     ASSERT_EQ(play(graph, clip.chunks[0], kSecond / 25), S_OK);
     ASSERT_EQ(graph.sink().picture().size(), size_t{48} * 32 * 3 / 2);
+}
+
+// Settings stored by an earlier run: every value there, postprocessing off, and the film grain as given.
+void storeSettings(DWORD warmthFilter, DWORD warmthStrength) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const SettingsRegistryEntry& entry : kSettingsRegistryTable) {
+        const std::string name = entry.name;
+        DWORD value = name == "Disable Logo" || name == "Support Generic Mpeg-4" ? 1 : 0;
+        if (name == "Warmth Filter") value = warmthFilter;
+        if (name == "Warmth Strength") value = warmthStrength;
+        RegSetValueExA(key, entry.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+    RegCloseKey(key);
+}
+
+// A stored strength gives no grain while the stored "Warmth Filter" is off.
+TEST_F(Graph, StartsWithTheStoredFilmGrainOnlyWhenItsFilterIsOn) {
+    const test::Clip clip = test::family::makeClip(48, 32, 2);
+    const auto picturesWith = [&](DWORD warmthFilter, DWORD warmthStrength) {
+        posix::clearRegistry();
+        storeSettings(warmthFilter, warmthStrength);
+        FilterGraph::Setup stored = clipSetup(clip);
+        stored.configure = nullptr;
+        FilterGraph graph(stored);
+        Bytes pictures;
+        for (size_t i = 0; i < clip.chunks.size(); ++i) {
+            EXPECT_EQ(play(graph, clip.chunks[i], static_cast<REFERENCE_TIME>(i) * kSecond / 25), S_OK);
+            pictures.insert(pictures.end(), graph.sink().picture().begin(), graph.sink().picture().end());
+        }
+        return pictures;
+    };
+    const Bytes clean = picturesWith(0, 0);
+    ASSERT_EQ(clean.size(), size_t{48} * 32 * 3 / 2 * 2);
+    EXPECT_EQ(countDifferences(picturesWith(0, 5), clean), 0u);
+    EXPECT_GT(countDifferences(picturesWith(1, 5), clean), 0u);
 }
 
 // A video object layer header of ISO/IEC 14496-2 whose pixels are 12:11 (aspect_ratio_info 2).
