@@ -123,8 +123,13 @@ HRESULT CDecoderSettings::read(int32_t DecoderSettings::*word, int* out) {
     return kDone;
 }
 
-// Not a COM object: it answers no interface and counts no references.
-HRESULT CDecoderSettings::QueryInterface(REFIID, void**) { return 1; }
+// Not a COM object: it answers no interface and counts no references. The pointer is cleared, as COM asks of a
+// refusal, so that a caller never reads one that was not set.
+HRESULT CDecoderSettings::QueryInterface(REFIID, void** object) {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
 ULONG CDecoderSettings::AddRef() { return 0; }
 ULONG CDecoderSettings::Release() { return 0; }
 

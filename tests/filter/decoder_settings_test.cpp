@@ -177,7 +177,13 @@ TEST_F(Settings, AnswerByPosition) {
     EXPECT_EQ(record.supportGenericMpeg4, 0);
     EXPECT_EQ(reinterpret_cast<Plain>(table[54])(object), 0);
     EXPECT_EQ(record.defaultsAcknowledged, 1);
-    EXPECT_EQ(object->QueryInterface(IID_IUnknown, nullptr), 1);
+    // A refusal that SUCCEEDED cannot mistake for an answer, with the pointer cleared.
+    for (const IID& iid : {IID_IUnknown, IID_IDecoderSettings, IID_IDecoderSettings2}) {
+        void* answer = &record;
+        EXPECT_EQ(object->QueryInterface(iid, &answer), E_NOINTERFACE);
+        EXPECT_EQ(answer, nullptr);
+    }
+    EXPECT_EQ(object->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
     EXPECT_EQ(object->AddRef(), 0u);
     EXPECT_EQ(object->Release(), 0u);
 }
