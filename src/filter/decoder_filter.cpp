@@ -676,11 +676,29 @@ STDMETHODIMP CSubtitleInputPin::Receive(IMediaSample* sample) {
     return filter_->QueueSubtitleSample(sample) == E_OUTOFMEMORY ? E_OUTOFMEMORY : S_OK;
 }
 
+namespace {
+
+// A library of the system directory, never one of the same name beside the player.
+HMODULE loadSystemLibrary(const char* name) {
+    const HMODULE library = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library != nullptr || GetLastError() != ERROR_INVALID_PARAMETER) return library;
+    // A release of Windows that knows no search flags refuses them: the library by its full path then, with its own
+    // imports looked for beside it.
+    char path[MAX_PATH];
+    const size_t directory = GetSystemDirectoryA(path, MAX_PATH);
+    const size_t length = std::strlen(name);
+    if (directory == 0 || directory + 1 + length >= MAX_PATH) return nullptr;
+    path[directory] = '\\';
+    std::memcpy(path + directory + 1, name, length + 1);
+    return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+}  // namespace
+
 bool isDirectDraw7Available() {
     static constexpr IID kIDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
     using DirectDrawCreateEx = HRESULT(WINAPI*)(GUID * driver, void** object, REFIID iid, IUnknown* outer);
-    // From the system directory alone: a DDRAW.DLL beside the player is not loaded.
-    const HMODULE library = LoadLibraryExA("DDRAW.DLL", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE library = loadSystemLibrary("DDRAW.DLL");
     if (library == nullptr) return false;
     // Through void*, as a function pointer of one type cannot be cast to another directly.
     const auto create =

@@ -400,12 +400,15 @@ TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
 }
 
 // With DirectDraw 7 in the system directory, the extended overlay mode offers VideoInfo2 types with the picture
-// aspect of the settings; a DDRAW.DLL anywhere else is not loaded.
+// aspect of the settings; a DDRAW.DLL anywhere else is not loaded. So too on a Windows that refuses the flag to search
+// the system directory alone.
 TEST_F(Graph, OffersVideoInfo2OnlyWithTheSystemsDirectDraw) {
     const std::filesystem::path system = std::filesystem::path(QUMO_FAKE_DDRAW).parent_path();
     const std::filesystem::path before = std::filesystem::current_path();
-    for (bool inSystem : {true, false}) {
+    for (const auto& [inSystem, flagRefused] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
+        SCOPED_TRACE(testing::Message() << "in the system directory " << inSystem << ", flag refused " << flagRefused);
         posix::setSystemDirectory(inSystem ? system.string() : testing::TempDir());
+        posix::refuseLibrarySearchFlags(flagRefused);
         // Beside the program, where a planted library would lie.
         std::filesystem::current_path(system);
         FilterGraph::Setup overlay = setup(MEDIASUBTYPE_RGB32);
@@ -415,6 +418,7 @@ TEST_F(Graph, OffersVideoInfo2OnlyWithTheSystemsDirectDraw) {
         };
         FilterGraph graph(overlay);
         std::filesystem::current_path(before);
+        posix::refuseLibrarySearchFlags(false);
         const CMediaType& type = graph.sink().connectionType();
         if (!inSystem) {
             EXPECT_EQ(type.formattype, FORMAT_VideoInfo);
