@@ -57,7 +57,13 @@ REFERENCE_TIME saturatingAdd(REFERENCE_TIME a, REFERENCE_TIME b) {
 // ---- Construction ----
 
 CUnknown* WINAPI CDecoderFilter::CreateInstance(LPUNKNOWN outer, HRESULT* result) {
-    auto* filter = new (std::nothrow) CDecoderFilter(outer, result);
+    CDecoderFilter* filter = nullptr;
+    // The members may allocate as they are made; a shortage there is one of memory, as for the object itself.
+    try {
+        filter = new (std::nothrow) CDecoderFilter(outer, result);
+    } catch (const std::bad_alloc&) {
+        filter = nullptr;
+    }
     if (filter == nullptr && result != nullptr) *result = E_OUTOFMEMORY;
     return filter;
 }
@@ -113,7 +119,7 @@ STDMETHODIMP CDecoderFilter::NonDelegatingQueryInterface(REFIID iid, void** obje
         }
         // Not counted: the object lives as long as the filter.
         *object = static_cast<IDecoderSettings*>(settingsObject_.get());
-        return S_OK;
+        return settingsObject_ ? S_OK : E_OUTOFMEMORY;
     }
     return CVideoTransformFilter::NonDelegatingQueryInterface(iid, object);
 }
