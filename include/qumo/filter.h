@@ -5,8 +5,9 @@
  * IDecoderSettings for either of its two ids and ISubtitleControl through its QueryInterface.
  *
  * IDecoderSettings is served by an object that the filter owns: it is not reference counted, its QueryInterface
- * answers 1 and its AddRef and Release do nothing. It lives as long as the filter. Every method answers 0, or 1 for
- * a value out of range, which changes nothing. A change reaches the decoder at once, also during playback.
+ * answers E_NOINTERFACE with a null pointer and its AddRef and Release do nothing. It lives as long as the filter.
+ * Every other method answers 0, or 1 for a value out of range, which changes nothing. A change reaches the decoder at
+ * once, also during playback.
  */
 #ifndef QUMO_FILTER_H
 #define QUMO_FILTER_H

@@ -232,9 +232,15 @@ int CpuUsageMonitor::processorUsage(int index) {
 }
 
 int CpuUsageMonitor::totalUsage() {
-    int load = 0;
-    for (int i = 0; i < processorCount() && load < 100; ++i) load += processorUsage(i);
-    return std::min(load, 100);
+    const int count = processorCount();
+    if (count <= 0) return 0;
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i) sum += processorUsage(i);
+    // On NT the instances are the processors and their total, whose load is their mean: one processor counts twice,
+    // and the level control's limits are set for that. Twice the mean gives a machine of any size the same measure
+    // at the same load.
+    const int64_t load = isNt_ ? sum * 2 / count : sum;
+    return static_cast<int>(std::min<int64_t>(load, 100));
 }
 
 CpuUsageMonitor& processCpuUsageMonitor() {

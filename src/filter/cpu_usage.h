@@ -35,7 +35,8 @@ public:
     // 0 to 100 for a known processor; 100 for any other index, or while the load cannot be measured.
     int processorUsage(int index);
 
-    // The sum over every processor, at most 100.
+    // The load that the level control takes, at most 100: on NT twice the mean over the processors and their total
+    // (on one processor the sum of both), on 9x the one reading.
     int totalUsage();
 
 private:

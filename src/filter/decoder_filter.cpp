@@ -44,7 +44,13 @@ OutputFormatRecord outputFormatOf(const BITMAPINFOHEADER& header) {
 // ---- Construction ----
 
 CUnknown* WINAPI CDecoderFilter::CreateInstance(LPUNKNOWN outer, HRESULT* result) {
-    auto* filter = new (std::nothrow) CDecoderFilter(outer, result);
+    CDecoderFilter* filter = nullptr;
+    // The members may allocate as they are made; a shortage there is one of memory, as for the object itself.
+    try {
+        filter = new (std::nothrow) CDecoderFilter(outer, result);
+    } catch (const std::bad_alloc&) {
+        filter = nullptr;
+    }
     if (filter == nullptr && result != nullptr) *result = E_OUTOFMEMORY;
     return filter;
 }
@@ -99,7 +105,7 @@ STDMETHODIMP CDecoderFilter::NonDelegatingQueryInterface(REFIID iid, void** obje
         }
         // Not counted: the object lives as long as the filter.
         *object = static_cast<IDecoderSettings*>(settingsObject_.get());
-        return S_OK;
+        return settingsObject_ ? S_OK : E_OUTOFMEMORY;
     }
     return CVideoTransformFilter::NonDelegatingQueryInterface(iid, object);
 }
@@ -487,11 +493,29 @@ STDMETHODIMP CDecoderFilter::ClearSubtitles() {
     return S_OK;
 }
 
+namespace {
+
+// A library of the system directory, never one of the same name beside the player.
+HMODULE loadSystemLibrary(const char* name) {
+    const HMODULE library = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library != nullptr || GetLastError() != ERROR_INVALID_PARAMETER) return library;
+    // A release of Windows that knows no search flags refuses them: the library by its full path then, with its own
+    // imports looked for beside it.
+    char path[MAX_PATH];
+    const size_t directory = GetSystemDirectoryA(path, MAX_PATH);
+    const size_t length = std::strlen(name);
+    if (directory == 0 || directory + 1 + length >= MAX_PATH) return nullptr;
+    path[directory] = '\\';
+    std::memcpy(path + directory + 1, name, length + 1);
+    return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+}  // namespace
+
 bool isDirectDraw7Available() {
     static constexpr IID kIDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
     using DirectDrawCreateEx = HRESULT(WINAPI*)(GUID * driver, void** object, REFIID iid, IUnknown* outer);
-    // From the system directory alone: a DDRAW.DLL beside the player is not loaded.
-    const HMODULE library = LoadLibraryExA("DDRAW.DLL", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE library = loadSystemLibrary("DDRAW.DLL");
     if (library == nullptr) return false;
     // Through void*, as a function pointer of one type cannot be cast to another directly.
     const auto create =

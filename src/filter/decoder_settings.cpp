@@ -123,8 +123,13 @@ HRESULT CDecoderSettings::read(int32_t DecoderSettings::*word, int* out) {
     return kDone;
 }
 
-// Not a COM object: it answers no interface and counts no references.
-HRESULT CDecoderSettings::QueryInterface(REFIID, void**) { return 1; }
+// Not a COM object: it answers no interface and counts no references. The pointer is cleared, as COM asks of a
+// refusal, so that a caller never reads one that was not set.
+HRESULT CDecoderSettings::QueryInterface(REFIID, void** object) {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
 ULONG CDecoderSettings::AddRef() { return 0; }
 ULONG CDecoderSettings::Release() { return 0; }
 
@@ -149,9 +154,13 @@ HRESULT CDecoderSettings::SetSaturation(int value) {
     return store(&DecoderSettings::saturation, value, OPTION_SATURATION);
 }
 
+// The decoder sees the strength only while the warmth filter is on; while it is off, the strength is kept for later.
 HRESULT CDecoderSettings::SetWarmthStrength(int strength) {
     if (strength < 0 || strength > 8) return kOutOfRange;
-    return store(&DecoderSettings::warmthStrength, strength, OPTION_WARMTH);
+    const std::lock_guard lock(codecLock_);
+    settings_->warmthStrength = strength;
+    forward(settings_->warmthFilter != 0 ? strength : 0, OPTION_WARMTH);
+    return kDone;
 }
 
 HRESULT CDecoderSettings::GetWarmthStrength(int* strength) { return read(&DecoderSettings::warmthStrength, strength); }

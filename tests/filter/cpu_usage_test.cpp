@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "failing_new.h"
@@ -55,6 +56,41 @@ TEST(CpuUsage, StaysInsideItsBuffer) {
         readProcessorTimes(damaged);
         std::copy(saved, saved + 4, damaged.begin() + at);
     }
+}
+
+// /proc/stat after `ticks` ticks of each processor, busy for the given percentages.
+void writeStatistics(const std::filesystem::path& path, int ticks, const std::vector<int>& busyPercent) {
+    long busySum = 0, idleSum = 0;
+    std::ostringstream processors;
+    for (size_t i = 0; i < busyPercent.size(); ++i) {
+        const long busy = long{ticks} * busyPercent[i] / 100, idle = ticks - busy;
+        busySum += busy;
+        idleSum += idle;
+        processors << "cpu" << i << " " << busy << " 0 0 " << idle << " 0 0 0 0 0 0\n";
+    }
+    std::ofstream(path) << "cpu  " << busySum << " 0 0 " << idleSum << " 0 0 0 0 0 0\n" << processors.str();
+}
+
+// The level control's measure is twice the mean load, as on one processor with its total, capped at 100.
+TEST(CpuUsage, MeasuresTwiceTheMeanLoadOfAnyNumberOfProcessors) {
+    const std::filesystem::path statistics = testing::TempDir() + "stat-mean";
+    const struct {
+        std::vector<int> loads;
+        int measure;
+    } cases[] = {{{30}, 60}, {{20, 40}, 60}, {{10, 10, 10, 50}, 40}, {std::vector<int>(16, 45), 90}, {{60}, 100}};
+    for (const auto& [loads, measure] : cases) {
+        SCOPED_TRACE(loads.size());
+        posix::setProcessorStatisticsFile(statistics.string());
+        writeStatistics(statistics, 1000, loads);
+        CpuUsageMonitor monitor;
+        ASSERT_TRUE(monitor.refresh());
+        writeStatistics(statistics, 2000, loads);
+        ASSERT_TRUE(monitor.refresh());
+        EXPECT_EQ(monitor.processorCount(), static_cast<int>(loads.size()) + 1);
+        EXPECT_EQ(monitor.totalUsage(), measure);
+    }
+    posix::setProcessorStatisticsFile("");
+    std::filesystem::remove(statistics);
 }
 
 // A fresh monitor whose every allocation fails in turn: nothing throws, and the next measure is whole. (A failure

@@ -115,13 +115,21 @@ TEST_F(Settings, StoreAndForwardWithinTheirRanges) {
     EXPECT_EQ(record.yuvExtendedMode, 1);
 }
 
+// The strength reaches the decoder only while the filter is on, whichever of the two is set last.
 TEST_F(Settings, WarmthFollowsItsFilterSwitch) {
     settings.SetWarmthStrength(5);
-    takeForwarded();
     settings.SetWarmthFilter(1);
+    settings.SetWarmthStrength(3);
     settings.SetWarmthFilter(0);
-    EXPECT_EQ(takeForwarded(), (std::vector<Forwarded>{{&handle, 5, OPTION_WARMTH}, {&handle, 0, OPTION_WARMTH}}));
-    EXPECT_EQ(record.warmthStrength, 5);
+    settings.SetWarmthStrength(7);
+    EXPECT_EQ(takeForwarded(), (std::vector<Forwarded>{{&handle, 0, OPTION_WARMTH},
+                                                       {&handle, 5, OPTION_WARMTH},
+                                                       {&handle, 3, OPTION_WARMTH},
+                                                       {&handle, 0, OPTION_WARMTH},
+                                                       {&handle, 0, OPTION_WARMTH}}));
+    EXPECT_EQ(record.warmthStrength, 7);
+    settings.SetWarmthFilter(1);
+    EXPECT_EQ(takeForwarded(), (std::vector<Forwarded>{{&handle, 7, OPTION_WARMTH}}));
 }
 
 TEST_F(Settings, DisablingPostprocessingKeepsTheStoredLevel) {
@@ -169,7 +177,13 @@ TEST_F(Settings, AnswerByPosition) {
     EXPECT_EQ(record.supportGenericMpeg4, 0);
     EXPECT_EQ(reinterpret_cast<Plain>(table[54])(object), 0);
     EXPECT_EQ(record.defaultsAcknowledged, 1);
-    EXPECT_EQ(object->QueryInterface(IID_IUnknown, nullptr), 1);
+    // A refusal that SUCCEEDED cannot mistake for an answer, with the pointer cleared.
+    for (const IID& iid : {IID_IUnknown, IID_IDecoderSettings, IID_IDecoderSettings2}) {
+        void* answer = &record;
+        EXPECT_EQ(object->QueryInterface(iid, &answer), E_NOINTERFACE);
+        EXPECT_EQ(answer, nullptr);
+    }
+    EXPECT_EQ(object->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
     EXPECT_EQ(object->AddRef(), 0u);
     EXPECT_EQ(object->Release(), 0u);
 }

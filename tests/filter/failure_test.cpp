@@ -356,5 +356,54 @@ TEST_F(FilterFailingNew, EachAllocationFailsInTurnWhileAGraphStreamsWithSubtitle
     }
 }
 
+// A filter made while each allocation fails in turn: it is not made, as memory being short, or it is made whole. Its
+// settings interface is there, or it is refused as memory being short with a null pointer, and it is made when memory
+// is there again.
+TEST(FilterConstruction, AnswersAShortageOfMemoryForTheFilterAndItsSettingsInterface) {
+    const LONG objectsBefore = CBaseObject::ObjectsActive();
+    int refused = 0;
+    int nth = 1;
+    for (; nth < kMostRequests; ++nth) {
+        SCOPED_TRACE(nth);
+        HRESULT result = S_OK;
+        test::failNthNew(nth);
+        CUnknown* made = nullptr;
+        EXPECT_NO_THROW(made = CDecoderFilter::CreateInstance(nullptr, &result));
+        const bool failed = !test::isNewFailurePending();
+        test::failNthNew(0);
+        if (!failed) {
+            delete made;
+            break;
+        }
+        if (made == nullptr) {
+            EXPECT_EQ(result, E_OUTOFMEMORY);
+            EXPECT_EQ(CBaseObject::ObjectsActive(), objectsBefore);
+            continue;
+        }
+        auto* filter = static_cast<CDecoderFilter*>(made);
+        filter->NonDelegatingAddRef();
+        void* settings = &result;
+        test::failNthNew(1);
+        result = filter->NonDelegatingQueryInterface(IID_IDecoderSettings, &settings);
+        const bool madeLate = !test::isNewFailurePending();
+        test::failNthNew(0);
+        if (madeLate) {
+            ++refused;
+            EXPECT_EQ(result, E_OUTOFMEMORY);
+            EXPECT_EQ(settings, nullptr);
+        } else {
+            EXPECT_EQ(result, S_OK);
+            EXPECT_NE(settings, nullptr);
+        }
+        settings = nullptr;
+        EXPECT_EQ(filter->NonDelegatingQueryInterface(IID_IDecoderSettings2, &settings), S_OK);
+        EXPECT_NE(settings, nullptr);
+        filter->NonDelegatingRelease();
+        EXPECT_EQ(CBaseObject::ObjectsActive(), objectsBefore);
+    }
+    EXPECT_LT(nth, kMostRequests);
+    EXPECT_GT(refused, 0) << "the settings object was never missing";
+}
+
 }  // namespace
 }  // namespace qumo::filter

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "failing_new.h"
+#include "filter/decoder_settings.h"
 #include "filter_graph.h"
 #include "platform/dshow/graph/filter_graph.h"
 #include "platform/dshow/graph/push_source.h"
@@ -305,6 +306,43 @@ TEST_F(Graph, GivesQm51TheInputsPictureSizeUntilItsLayerHeader) {
     ASSERT_EQ(graph.sink().picture().size(), size_t{48} * 32 * 3 / 2);
 }
 
+// Settings stored by an earlier run: every value there, postprocessing off, and the film grain as given.
+void storeSettings(DWORD warmthFilter, DWORD warmthStrength) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const SettingsRegistryEntry& entry : kSettingsRegistryTable) {
+        const std::string name = entry.name;
+        DWORD value = name == "Disable Logo" || name == "Support Generic Mpeg-4" ? 1 : 0;
+        if (name == "Warmth Filter") value = warmthFilter;
+        if (name == "Warmth Strength") value = warmthStrength;
+        RegSetValueExA(key, entry.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+    RegCloseKey(key);
+}
+
+// A stored strength gives no grain while the stored "Warmth Filter" is off.
+TEST_F(Graph, StartsWithTheStoredFilmGrainOnlyWhenItsFilterIsOn) {
+    const test::Clip clip = test::family::makeClip(48, 32, 2);
+    const auto picturesWith = [&](DWORD warmthFilter, DWORD warmthStrength) {
+        posix::clearRegistry();
+        storeSettings(warmthFilter, warmthStrength);
+        FilterGraph::Setup stored = clipSetup(clip);
+        stored.configure = nullptr;
+        FilterGraph graph(stored);
+        Bytes pictures;
+        for (size_t i = 0; i < clip.chunks.size(); ++i) {
+            EXPECT_EQ(play(graph, clip.chunks[i], static_cast<REFERENCE_TIME>(i) * kSecond / 25), S_OK);
+            pictures.insert(pictures.end(), graph.sink().picture().begin(), graph.sink().picture().end());
+        }
+        return pictures;
+    };
+    const Bytes clean = picturesWith(0, 0);
+    ASSERT_EQ(clean.size(), size_t{48} * 32 * 3 / 2 * 2);
+    EXPECT_EQ(countDifferences(picturesWith(0, 5), clean), 0u);
+    EXPECT_GT(countDifferences(picturesWith(1, 5), clean), 0u);
+}
+
 // A video object layer header of ISO/IEC 14496-2 whose pixels are 12:11 (aspect_ratio_info 2).
 Bytes layerHeader(int width, int height) {
     test::BitWriter bits;
@@ -362,12 +400,15 @@ TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
 }
 
 // With DirectDraw 7 in the system directory, the extended overlay mode offers VideoInfo2 types with the picture
-// aspect of the settings; a DDRAW.DLL anywhere else is not loaded.
+// aspect of the settings; a DDRAW.DLL anywhere else is not loaded. So too on a Windows that refuses the flag to search
+// the system directory alone.
 TEST_F(Graph, OffersVideoInfo2OnlyWithTheSystemsDirectDraw) {
     const std::filesystem::path system = std::filesystem::path(QUMO_FAKE_DDRAW).parent_path();
     const std::filesystem::path before = std::filesystem::current_path();
-    for (bool inSystem : {true, false}) {
+    for (const auto& [inSystem, flagRefused] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
+        SCOPED_TRACE(testing::Message() << "in the system directory " << inSystem << ", flag refused " << flagRefused);
         posix::setSystemDirectory(inSystem ? system.string() : testing::TempDir());
+        posix::refuseLibrarySearchFlags(flagRefused);
         // Beside the program, where a planted library would lie.
         std::filesystem::current_path(system);
         FilterGraph::Setup overlay = setup(MEDIASUBTYPE_RGB32);
@@ -377,6 +418,7 @@ TEST_F(Graph, OffersVideoInfo2OnlyWithTheSystemsDirectDraw) {
         };
         FilterGraph graph(overlay);
         std::filesystem::current_path(before);
+        posix::refuseLibrarySearchFlags(false);
         const CMediaType& type = graph.sink().connectionType();
         if (!inSystem) {
             EXPECT_EQ(type.formattype, FORMAT_VideoInfo);
@@ -469,36 +511,41 @@ TEST_F(Graph, ClearsAndAdvancesSubtitlesOnRequest) {
     control->Release();
 }
 
-// /proc/stat as it would read with the processor busy for `busy` of every 100 ticks so far.
-void writeStatistics(const std::filesystem::path& path, int ticks, int busyPercent) {
+// /proc/stat as it would read with each of `processors` processors busy for `busy` of every 100 ticks so far.
+void writeStatistics(const std::filesystem::path& path, int ticks, int busyPercent, int processors = 1) {
     const long busy = ticks * busyPercent, idle = ticks * (100 - busyPercent);
     std::ofstream file(path);
-    file << "cpu  " << busy << " 0 0 " << idle << " 0 0 0 0 0 0\n";
-    file << "cpu0 " << busy << " 0 0 " << idle << " 0 0 0 0 0 0\n";
+    file << "cpu  " << busy * processors << " 0 0 " << idle * processors << " 0 0 0 0 0 0\n";
+    for (int i = 0; i < processors; ++i) file << "cpu" << i << " " << busy << " 0 0 " << idle << " 0 0 0 0 0 0\n";
 }
 
+// A machine of any size climbs and falls as one processor does at the same load.
 TEST_F(Graph, SetsThePostprocessingLevelFromTheScriptedLoad) {
     const std::filesystem::path statistics = testing::TempDir() + "stat-auto";
-    writeStatistics(statistics, 100, 30);
-    posix::setProcessorStatisticsFile(statistics.string());
-    FilterGraph::Setup autoSetup = setup(MEDIASUBTYPE_YV12);
-    autoSetup.configure = [](IUnknown& filter) { ASSERT_EQ(settingsOf(filter).SetAutoPostprocessing(1), 0); };
-    FilterGraph graph(autoSetup);
-    IDecoderSettings& settings = settingsOf(graph.filter());
-    std::vector<int> levels;
-    const Bytes chunk = rawPicture(0);
-    // One processor and the total: 30 % counts as 60, under the climbing limit; 50 % as 100, over it.
-    for (int frame = 0; frame < 24; ++frame) {
-        writeStatistics(statistics, 100 * (frame + 2), frame < 12 ? 30 : 50);
-        ASSERT_EQ(play(graph, chunk, frame * kSecond / 25), S_OK);
-        int level = -1;
-        settings.GetPostprocessing(&level);
-        if (frame % 6 == 5) levels.push_back(level);
+    for (int processors : {1, 2, 16}) {
+        SCOPED_TRACE(processors);
+        writeStatistics(statistics, 100, 30, processors);
+        posix::setProcessorStatisticsFile(statistics.string());
+        FilterGraph::Setup autoSetup = setup(MEDIASUBTYPE_YV12);
+        autoSetup.configure = [](IUnknown& filter) { ASSERT_EQ(settingsOf(filter).SetAutoPostprocessing(1), 0); };
+        // A graph of its own loads the module afresh, with the process's level control at its start.
+        FilterGraph graph(autoSetup);
+        IDecoderSettings& settings = settingsOf(graph.filter());
+        std::vector<int> levels;
+        const Bytes chunk = rawPicture(0);
+        // One processor and the total: 30 % counts as 60, under the climbing limit; 50 % as 100, over it.
+        for (int frame = 0; frame < 24; ++frame) {
+            writeStatistics(statistics, 100 * (frame + 2), frame < 12 ? 30 : 50, processors);
+            ASSERT_EQ(play(graph, chunk, frame * kSecond / 25), S_OK);
+            int level = -1;
+            settings.GetPostprocessing(&level);
+            if (frame % 6 == 5) levels.push_back(level);
+        }
+        // The automatic level climbs from 0 while the mean is under 80; at 100, level 2 is recorded at 97 and passed
+        // over for level 1, recorded at 77 and then 88.
+        EXPECT_EQ(levels, (std::vector{1, 2, 1, 1}));
     }
     std::filesystem::remove(statistics);
-    // The automatic level climbs from 0 while the mean is under 80; at 100, level 2 is recorded at 97 and passed
-    // over for level 1, recorded at 77 and then 88.
-    EXPECT_EQ(levels, (std::vector{1, 2, 1, 1}));
 }
 
 TEST_F(Graph, LogsTheCyclesOfEachFrameOnlyIntoAFileThatExisted) {

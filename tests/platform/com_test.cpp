@@ -115,6 +115,26 @@ TEST_F(ModuleTest, ObjectsAreMadeThroughTheModulesFactoryAndItUnloadsWhenNoneIsL
     ASSERT_EQ(call("DllUnregisterServer"), S_OK);
 }
 
+// As a Windows release without the search flags: the flag is refused, and a full path with backslashes loads.
+TEST(Modules, TheSearchFlagCanBeRefusedAndAFullPathStillLoads) {
+    std::string path = PLATFORM_TEST_MODULE;
+    const size_t slash = path.rfind('/');
+    posix::setSystemDirectory(path.substr(0, slash));
+    posix::refuseLibrarySearchFlags(true);
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryExA(path.substr(slash + 1).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+    posix::refuseLibrarySearchFlags(false);
+    HMODULE bare = LoadLibraryExA(path.substr(slash + 1).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    EXPECT_NE(bare, nullptr);
+    FreeLibrary(bare);
+    path[slash] = '\\';
+    HMODULE full = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    EXPECT_NE(full, nullptr);
+    FreeLibrary(full);
+    posix::setSystemDirectory("");
+}
+
 TEST(Modules, AModuleMissingFromTheSystemDirectoryIsNotLoaded) {
     EXPECT_EQ(LoadLibraryExA("DDRAW.DLL", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
     EXPECT_EQ(LoadLibraryA("/nonexistent/module.so"), nullptr);

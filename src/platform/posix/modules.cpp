@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -25,6 +26,7 @@ struct Modules {
     std::recursive_mutex mutex;  // DllMain may load further modules
     std::set<Module*> loaded;
     std::string systemDirectory;
+    bool searchFlagsRefused = false;
 };
 
 Modules& modules() {
@@ -99,8 +101,18 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName) { return LoadLibraryExA(fileName, n
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE, DWORD flags) {
     try {
+        if (flags & LOAD_LIBRARY_SEARCH_SYSTEM32) {
+            Modules& m = modules();
+            std::lock_guard lock(m.mutex);
+            if (m.searchFlagsRefused) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return nullptr;
+            }
+        }
         if (!fileName) return load("");
+        // A Windows path separates its parts with backslashes.
         std::string path = fileName;
+        std::replace(path.begin(), path.end(), '\\', '/');
         if ((flags & LOAD_LIBRARY_SEARCH_SYSTEM32) && path.find('/') == std::string::npos) {
             char directory[MAX_PATH];
             if (GetSystemDirectoryA(directory, sizeof directory) == 0) return nullptr;
@@ -199,6 +211,12 @@ void setSystemDirectory(const std::string& path) {
     Modules& m = modules();
     std::lock_guard lock(m.mutex);
     m.systemDirectory = path;
+}
+
+void refuseLibrarySearchFlags(bool refused) {
+    Modules& m = modules();
+    std::lock_guard lock(m.mutex);
+    m.searchFlagsRefused = refused;
 }
 
 }  // namespace qumo::posix

@@ -12,8 +12,10 @@ namespace qumo::posix {
 
 // The file read in place of /proc/stat for HKEY_PERFORMANCE_DATA; an empty path restores /proc/stat.
 QUMO_WINAPI_EXPORT void setProcessorStatisticsFile(const std::string& path);
-// The directory that LoadLibraryExA searches with LOAD_LIBRARY_SEARCH_SYSTEM32.
+// The directory that GetSystemDirectoryA names and LoadLibraryExA searches with LOAD_LIBRARY_SEARCH_SYSTEM32.
 QUMO_WINAPI_EXPORT void setSystemDirectory(const std::string& path);
+// LoadLibraryExA answers LOAD_LIBRARY_SEARCH_SYSTEM32 as the Windows releases without it do: ERROR_INVALID_PARAMETER.
+QUMO_WINAPI_EXPORT void refuseLibrarySearchFlags(bool refused);
 // Removes every key and value below the predefined keys.
 QUMO_WINAPI_EXPORT void clearRegistry();
 

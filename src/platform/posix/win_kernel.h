@@ -67,11 +67,13 @@ WINBASEAPI BOOL WINAPI GetVersionExA(OSVERSIONINFOA* info);
 
 // Modules. A module is a shared object; loading one that exports DllMain calls it with DLL_PROCESS_ATTACH, and
 // freeing its last reference calls it with DLL_PROCESS_DETACH. LOAD_LIBRARY_SEARCH_SYSTEM32 looks for a bare name in
-// the system directory alone.
+// the system directory alone. A path may separate its parts with backslashes. LOAD_WITH_ALTERED_SEARCH_PATH, which
+// on Windows looks for a module's own imports beside it, changes nothing here: a shared object finds its own.
 #define DLL_PROCESS_DETACH 0
 #define DLL_PROCESS_ATTACH 1
 #define DLL_THREAD_ATTACH 2
 #define DLL_THREAD_DETACH 3
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 WINBASEAPI HMODULE WINAPI LoadLibraryA(LPCSTR fileName);
 WINBASEAPI HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags);
