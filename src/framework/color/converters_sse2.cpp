@@ -10,22 +10,21 @@ namespace {
 using namespace simd;
 
 // Suits an output buffer in video memory, which is never read back. A destination row need not be aligned: where a
-// group is not, it goes out as four 32-bit non-temporal stores, which take any address.
+// group is not, it goes out as two 64-bit non-temporal stores of the MMX registers, which take any address.
 struct NonTemporalStore {
     void operator()(uint8_t* dst, Sse2 bytes) const {
         if (reinterpret_cast<uintptr_t>(dst) % Sse2::kBytes == 0) {
             return _mm_stream_si128(reinterpret_cast<__m128i*>(dst), bytes.v);
         }
-        auto* words = reinterpret_cast<int*>(dst);
-        _mm_stream_si32(words, _mm_cvtsi128_si32(bytes.v));
-        _mm_stream_si32(words + 1, _mm_cvtsi128_si32(_mm_srli_si128(bytes.v, 4)));
-        _mm_stream_si32(words + 2, _mm_cvtsi128_si32(_mm_srli_si128(bytes.v, 8)));
-        _mm_stream_si32(words + 3, _mm_cvtsi128_si32(_mm_srli_si128(bytes.v, 12)));
+        auto* halves = reinterpret_cast<__m64*>(dst);
+        _mm_stream_pi(halves, _mm_movepi64_pi64(bytes.v));
+        _mm_stream_pi(halves + 1, _mm_movepi64_pi64(_mm_unpackhi_epi64(bytes.v, bytes.v)));
     }
 };
 
 [[gnu::always_inline]] inline void streamYuy2(const PackedArea& area, const ColorAdjust& adjust) {
     convertPacked<PackedYuv<Sse2, YuvOrder::LumaFirst, NonTemporalStore>>(area, adjust);
+    _mm_empty();  // after the unaligned stores
     _mm_sfence();  // no lock or event orders such stores for the thread that shows the picture
 }
 
