@@ -24,7 +24,7 @@ struct NonTemporalStore {
 
 [[gnu::always_inline]] inline void streamYuy2(const PackedArea& area, const ColorAdjust& adjust) {
     convertPacked<PackedYuv<Sse2, YuvOrder::LumaFirst, NonTemporalStore>>(area, adjust);
-    _mm_empty();  // after the unaligned stores
+    _mm_empty();   // after the unaligned stores
     _mm_sfence();  // no lock or event orders such stores for the thread that shows the picture
 }
 
