@@ -87,6 +87,10 @@ TEST(ConverterChoice, FollowsFormatAndProcessor) {
         {OUTPUT_BITFIELDS, 0, kAllCpuFlags, 16, convertToRgb565Dither_sse2, convertToRgb565Dither_sse2,
          convertToRgb565Dither_generic},
         {OUTPUT_YUY2, 0, CPU_SSE, 16, convertToYuy2_sse, convertToYuy2B_sse, convertToYuy2_generic},
+        // An SSE2 processor keeps the stores past the cache, for output buffers in video memory.
+        {OUTPUT_YUY2, 0, CPU_MMX | CPU_SSE | CPU_SSE2, 16, convertToYuy2Stream_sse2, convertToYuy2BStream_sse2,
+         convertToYuy2_generic},
+        {OUTPUT_YUY2, 0, kAllCpuFlags, 16, convertToYuy2Stream_sse2, convertToYuy2BStream_sse2, convertToYuy2_generic},
         {OUTPUT_ABGR, 24, kAllCpuFlags, 24, convertToRgb24_generic, convertToRgb24_generic, convertToRgb24_generic},
         {OUTPUT_IYUV, 0, CPU_MMX, 12, nullptr, nullptr, nullptr},
         {OUTPUT_ABGR, 16, CPU_MMX, 16, nullptr, nullptr, nullptr},

@@ -124,9 +124,9 @@ KERNEL_FAMILIES(color) {
     family(model(rgbModel<15>), {KERNEL(convertToRgb555Dither_mmx), KERNEL(convertToRgb555Dither_sse2)}, packed(2));
     family(model(rgbModel<16>), {KERNEL(convertToRgb565Dither_mmx), KERNEL(convertToRgb565Dither_sse2)}, packed(2));
     family(KERNEL(convertToYuy2_generic),
-           {KERNEL(convertToYuy2_mmx), KERNEL(convertToYuy2_sse), KERNEL(convertToYuy2_sse2)}, packed(2));
+           {KERNEL(convertToYuy2_mmx), KERNEL(convertToYuy2_sse), KERNEL(convertToYuy2Stream_sse2)}, packed(2));
     family(KERNEL(convertToYuy2_generic),
-           {KERNEL(convertToYuy2B_mmx), KERNEL(convertToYuy2B_sse), KERNEL(convertToYuy2B_sse2)},
+           {KERNEL(convertToYuy2B_mmx), KERNEL(convertToYuy2B_sse), KERNEL(convertToYuy2BStream_sse2)},
            packed(2, Columns::Macroblock));
     family(KERNEL(convertToUyvy_generic), {KERNEL(convertToUyvy_sse2)}, packed(2));
     family(model(planarModel), {KERNEL(convertToPlanar_mmx), KERNEL(convertToPlanar_sse2)}, planar(Columns::Any));

@@ -59,7 +59,7 @@ ColorConverterDescriptor describe(uint32_t code, int bitCount, CpuFlags flags) {
         return packed(2, convertToYuy2_generic,
                       {{CPU_MMX, convertToYuy2_mmx, convertToYuy2B_mmx},
                        {CPU_SSE, convertToYuy2_sse, convertToYuy2B_sse},
-                       {CPU_SSE2, convertToYuy2_sse2, convertToYuy2B_sse2}});
+                       {CPU_SSE2, convertToYuy2Stream_sse2, convertToYuy2BStream_sse2}});
     }
     if (code == OUTPUT_UYVY) return packed(2, convertToUyvy_generic, {{CPU_SSE2, convertToUyvy_sse2}});
     if (code == OUTPUT_ARGB || (code == OUTPUT_RGB && bitCount == 32)) {

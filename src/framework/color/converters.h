@@ -18,9 +18,9 @@ ColorConverter convertToRgb24_generic;
 ColorConverter convertToRgb555Dither_generic, convertToRgb555Dither_mmx, convertToRgb555Dither_sse2;
 ColorConverter convertToRgb565Dither_generic, convertToRgb565Dither_mmx, convertToRgb565Dither_sse2;
 
-// The SSE forms store past the cache.
-ColorConverter convertToYuy2_generic, convertToYuy2_mmx, convertToYuy2_sse, convertToYuy2_sse2;
-ColorConverter convertToYuy2B_mmx, convertToYuy2B_sse, convertToYuy2B_sse2;
+// The SSE and the Stream forms store past the cache.
+ColorConverter convertToYuy2_generic, convertToYuy2_mmx, convertToYuy2_sse, convertToYuy2Stream_sse2;
+ColorConverter convertToYuy2B_mmx, convertToYuy2B_sse, convertToYuy2BStream_sse2;
 ColorConverter convertToUyvy_generic, convertToUyvy_sse2;
 
 PlanarColorConverter convertToPlanar_generic, convertToPlanar_mmx, convertToPlanar_sse2;
