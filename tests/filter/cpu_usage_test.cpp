@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "failing_new.h"
@@ -15,7 +18,7 @@ namespace {
 
 // The performance data of two processors, 40 % and 80 % busy over 1000 ticks each.
 std::vector<uint8_t> performanceData() {
-    const std::filesystem::path statistics = testing::TempDir() + "stat-usage";
+    const std::filesystem::path statistics = testing::TempDir() + "stat-usage-" + std::to_string(getpid());
     std::ofstream(statistics) << "cpu  1200 0 0 800 0 0 0 0 0 0\n"
                                  "cpu0 400 0 0 600 0 0 0 0 0 0\n"
                                  "cpu1 800 0 0 200 0 0 0 0 0 0\n";
