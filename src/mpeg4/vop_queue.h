@@ -4,8 +4,9 @@
 // than a B-VOP, into a later chunk. Smooth playback decodes one VOP a call: the VOPs of a chunk behind its first
 // wait here, and a later call decodes the first of them in its own chunk's stead. The rules:
 // - Order: every VOP is read once, in the order of the stream. While VOPs wait, a chunk's VOPs wait behind them.
-// - Turns: a call decodes the first VOP that waits. A chunk that starts with a placeholder takes no turn: the header
-//   of its placeholder is read behind the VOP before it, in the same call, and nothing more is done with it.
+// - Turns: a call decodes the first VOP that waits. A chunk that starts with a placeholder takes no turn: the call
+//   that decodes the VOP before the placeholder reads its header too, and does no more with it. A chunk without a
+//   VOP adds nothing.
 // - Bound: the VOPs of at most two chunks wait. When a third chunk comes, the oldest's VOPs are decoded at once.
 // - Success and failure: a VOP leaves the queue once it has been read, and so does one whose header cannot be read.
 //   That costs its own picture alone: the call is refused, and the VOPs behind it are read as if it had been shown.

@@ -276,24 +276,31 @@ TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
     }
 }
 
-// Cut and damaged chunks decode to something, within the buffers; the stream after them decodes as ever.
+// Cut and damaged chunks decode to something, within the buffers; the stream after them decodes as ever. With smooth
+// playback, VOPs of the damaged chunks may wait: the layer header of the first chunk after them drops them.
 TEST(Mpeg4Entry, DamagedChunksLeaveTheHandleWorking) {
     const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 7), {.bVops = 1, .packetMacroblocks = 4});
-    TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
-    Random random(7);
-    for (int round = 0; round < 3; ++round) {
-        for (const Bytes& chunk : encoded.clip.chunks) {
-            Bytes damaged(chunk.begin(), chunk.begin() + random.between(1, static_cast<int>(chunk.size())));
-            for (int flips = random.between(0, 8); flips > 0; --flips) {
-                const int bit = random.between(0, static_cast<int>(8 * damaged.size()) - 1);
-                damaged[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
+    for (const bool smooth : {false, true}) {
+        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+        ASSERT_EQ(decoder.set(OPTION_SMOOTH_PLAYBACK, smooth), RESULT_OK);
+        Random random(7);
+        for (int round = 0; round < 3; ++round) {
+            for (const Bytes& chunk : encoded.clip.chunks) {
+                Bytes damaged(chunk.begin(), chunk.begin() + random.between(1, static_cast<int>(chunk.size())));
+                for (int flips = random.between(0, 8); flips > 0; --flips) {
+                    const int bit = random.between(0, static_cast<int>(8 * damaged.size()) - 1);
+                    damaged[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
+                }
+                decoder.decode(damaged);
             }
-            decoder.decode(damaged);
         }
-    }
-    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
-        ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
-        EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
+        for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+            ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK) << "smooth " << smooth << ", chunk " << i;
+            // The first shows the reference that the damage left.
+            if (smooth && i == 0) continue;
+            EXPECT_TRUE(matches(encoded.shown[smooth ? i - 1 : i], decoder.picture))
+                << "smooth " << smooth << ", chunk " << i;
+        }
     }
 }
 
