@@ -278,7 +278,7 @@ DecoderResult decodeHeadersOnly(Mpeg4Handle& handle, const uint8_t* data, size_t
 
 void flush(Mpeg4Handle& handle) {
     handle.instance.state.reordering = {.justFlushed = true};
-    handle.waitingVops.clear();
+    handle.waitingVops = {};  // and its memory
 }
 
 }  // namespace qumo::mpeg4
