@@ -42,7 +42,7 @@ DecoderResult readLayerHeader(Mpeg4Handle& handle, bool headerOnly) {
         result = parseShortVideoHeader(reader, state);
     }
 
-    if (result == HeaderResult::Ok) handle.packedPending = false;
+    if (result == HeaderResult::Ok) handle.waitingVops.clear();
     if (result != HeaderResult::Absent) handle.headerStatus = result == HeaderResult::Ok ? RESULT_OK : RESULT_BAD_SIZE;
     return handle.headerStatus;
 }
@@ -85,8 +85,15 @@ void dropUnreadBytes(Mpeg4BitReader& reader) {
     reader.seek(position);
 }
 
+// Where the VOP about to be read stands in its call.
+struct VopPlace {
+    bool inChunk = true;      // it lies in the caller's chunk, not in the queue
+    bool mayRetry = true;     // with another time resolution: only while nothing waited at the start of the call
+    bool headerOnly = false;  // a placeholder behind the call's turn
+};
+
 // False asks for another pass over the chunk.
-bool decodeVop(Mpeg4Handle& handle, const DecodeRequest& request, bool wanted) {
+bool decodeVop(Mpeg4Handle& handle, const DecodeRequest& request, bool wanted, VopPlace place) {
     DecoderInstance& instance = handle.instance;
     DecoderState& state = instance.state;
     const bool isReference = state.vop.vopCodingType != VopType::B;
@@ -99,8 +106,8 @@ bool decodeVop(Mpeg4Handle& handle, const DecodeRequest& request, bool wanted) {
     if (!complete) return true;
 
     if (request.skipSmallChunks) {
-        dropUnreadBytes(instance.reader);
-    } else if (retryTimeIncrementResolution(handle, kVopSlackBits)) {
+        if (place.inChunk) dropUnreadBytes(instance.reader);
+    } else if (place.mayRetry && retryTimeIncrementResolution(handle, kVopSlackBits)) {
         return false;
     }
     finishPicture(instance);
@@ -109,8 +116,12 @@ bool decodeVop(Mpeg4Handle& handle, const DecodeRequest& request, bool wanted) {
     return true;
 }
 
+bool holdsBackItsPicture(const DecoderState& state) {
+    return state.encoder.packsVops() && isCodedPrediction(state.vop) && !state.smoothPlayback;
+}
+
 // Decodes the VOP whose header was just read, and shows what the stream's kind has due. False as for decodeVop.
-bool presentVop(Mpeg4Handle& handle, const DecodeRequest& request) {
+bool presentVop(Mpeg4Handle& handle, const DecodeRequest& request, VopPlace place) {
     DecoderState& state = handle.instance.state;
     EncoderIdentity& encoder = state.encoder;
     const VopType type = state.vop.vopCodingType;
@@ -122,14 +133,14 @@ bool presentVop(Mpeg4Handle& handle, const DecodeRequest& request) {
     bool wanted = request.output != nullptr && (type != VopType::B || state.times.pastRefTime != kNoTime);
     if (!state.smoothPlayback) {
         // The picture due is the B-VOP that may follow in this chunk.
-        if (encoder.packsVops() && isCodedPrediction(state.vop)) wanted = false;
+        if (holdsBackItsPicture(state)) wanted = false;
     } else if (encoder.packedMode && type != VopType::B && !state.reordering.justFlushed && state.frameCounter != 0) {
         if (wanted) repeatLastFrame(handle.instance);
         wanted = false;
     }
 
     if (state.vop.vopCoded) {
-        if (!decodeVop(handle, request, wanted)) return false;
+        if (!decodeVop(handle, request, wanted, place)) return false;
     } else if (wanted) {
         repeatLastFrame(handle.instance);
     }
@@ -150,56 +161,89 @@ bool findPackedVop(Mpeg4BitReader& reader, const DecoderState& state) {
     return false;
 }
 
-// Puts the chunk's own VOP aside and turns the reader to the saved one, if there is one.
-void turnToPendingVop(Mpeg4Handle& handle) {
-    handle.displacedVop.save(handle.instance.reader);
-    handle.packedPending = !handle.pendingVop.empty();
-    if (handle.packedPending) handle.instance.reader = handle.pendingVop.reader();
-}
+// What reading one VOP came to.
+struct VopOutcome {
+    DecoderResult result;
+    bool more;  // a further VOP follows in its run
+};
 
-// The VOP put aside is the next call's if it is a B-VOP; anything else was a placeholder.
-void keepDisplacedBVop(Mpeg4Handle& handle) {
+// Reads the next VOP of the run and finds the one after it. Empty asks for another pass over the chunk.
+std::optional<VopOutcome> readVop(Mpeg4Handle& handle, const DecodeRequest& request, VopRun& run, VopPlace place) {
     Mpeg4BitReader& reader = handle.instance.reader;
     DecoderState& state = handle.instance.state;
-    reader = handle.displacedVop.reader();
-    handle.packedPending = parseVopHeader(reader, state) == HeaderResult::Ok && state.vop.vopCodingType == VopType::B;
-    if (!handle.packedPending) return;
-    reader.seek(0);
-    handle.pendingVop.save(reader);
+    reader = run.reader;
+    run.placeholder = false;
+    HeaderResult header = HeaderResult::Ok;
+    if (state.vol.shortVideoHeader) {
+        state.profile.checkAllowed(Tool::ShortVideoHeader);
+    } else {
+        header = parseVopHeader(reader, state);
+    }
+    DecoderResult result = RESULT_OK;
+    if (header != HeaderResult::Ok) {
+        if (place.mayRetry && retryTimeIncrementResolution(handle, kHeaderSlackBits)) return std::nullopt;
+        result = header == HeaderResult::Unsupported ? RESULT_NOT_SUPPORTED : RESULT_BAD_SIZE;
+    } else if (!place.headerOnly && !presentVop(handle, request, place)) {
+        return std::nullopt;
+    }
+
+    // Behind a VOP whose header cannot be read, the search goes on as behind any other.
+    const bool more = header != HeaderResult::Absent && state.encoder.packsVops() && findPackedVop(reader, state);
+    if (more) state.profile.checkMax(Limit::ConsecutiveBVops, ++run.vopIndex);
+    run.reader = reader;
+    return VopOutcome{result, more};
 }
 
+// A placeholder stands for a picture that comes late. Empty when the chunk holds no VOP.
+std::optional<bool> startsWithPlaceholder(const Mpeg4BitReader& reader, const VolHeader& vol) {
+    const std::optional<VopKind> first = peekVopKind(reader, vol);
+    if (!first) return std::nullopt;
+    return !first->coded && first->type != VopType::B;
+}
+
+// Reads the VOPs that wait and those of the chunk, as vop_queue.h sets out.
 Attempt decodeVops(Mpeg4Handle& handle, const DecodeRequest& request) {
-    Mpeg4BitReader& reader = handle.instance.reader;
-    DecoderState& state = handle.instance.state;
-    if (handle.packedPending) turnToPendingVop(handle);
+    VopQueue& queue = handle.waitingVops;
+    const DecoderState& state = handle.instance.state;
+    const bool startedEmpty = queue.empty();
+    VopRun chunk{.reader = handle.instance.reader};
+    bool chunkLeft = true;
+    if (!startedEmpty) {
+        const std::optional<bool> placeholder = startsWithPlaceholder(chunk.reader, state.vol);
+        chunkLeft = placeholder.has_value();
+        chunk.placeholder = placeholder.value_or(false);
+    }
 
-    for (int vopIndexInChunk = 0;;) {
-        if (state.vol.shortVideoHeader) {
-            state.profile.checkAllowed(Tool::ShortVideoHeader);
-        } else if (const HeaderResult result = parseVopHeader(reader, state); result != HeaderResult::Ok) {
-            if (retryTimeIncrementResolution(handle, kHeaderSlackBits)) return std::nullopt;
-            return result == HeaderResult::Unsupported ? RESULT_NOT_SUPPORTED : RESULT_BAD_SIZE;
-        }
-        if (!presentVop(handle, request)) return std::nullopt;
-        if (!state.encoder.packsVops() || !findPackedVop(reader, state)) break;
+    DecoderResult result = RESULT_OK;
+    bool heldBack = false;
+    for (bool turnTaken = false; !queue.empty() || chunkLeft; turnTaken = true) {
+        const bool fromQueue = !queue.empty();
+        VopRun& run = fromQueue ? queue.front() : chunk;
+        const int chunksLeft = queue.size() + (chunkLeft ? 1 : 0);
+        const bool due = !turnTaken || run.placeholder || !state.smoothPlayback || chunksLeft > VopQueue::kCapacity;
+        // The rest waits, unless the chunk's VOPs cannot be kept.
+        if (!due && (!chunkLeft || queue.push(chunk))) break;
 
-        // Smooth playback decodes one VOP a call. A further one behind the saved VOP outranks the chunk's own.
-        if (handle.packedPending) {
-            handle.displacedVop.save(reader);
-            break;
-        }
-        state.profile.checkMax(Limit::ConsecutiveBVops, ++vopIndexInChunk);
-        if (state.smoothPlayback) {
-            handle.packedPending = handle.pendingVop.save(reader);
-            return RESULT_OK;
+        const VopPlace place = {.inChunk = !fromQueue,
+                                .mayRetry = startedEmpty,
+                                .headerOnly = turnTaken && run.placeholder && state.smoothPlayback};
+        const std::optional<VopOutcome> outcome = readVop(handle, request, run, place);
+        if (!outcome) return std::nullopt;
+        if (result == RESULT_OK) result = outcome->result;
+        if (!place.headerOnly) heldBack = outcome->result == RESULT_OK && holdsBackItsPicture(state);
+        if (outcome->more) continue;
+        if (fromQueue) {
+            queue.pop();
+        } else {
+            chunkLeft = false;
         }
     }
 
     // No B-VOP came to be shown before this reference after all.
-    const bool heldBack = state.encoder.packsVops() && isCodedPrediction(state.vop) && !state.smoothPlayback;
     if (heldBack && request.output != nullptr) repeatLastFrame(handle.instance);
-    if (handle.packedPending) keepDisplacedBVop(handle);
-    return RESULT_OK;
+    // What waits has been copied: the chunk counts as consumed, but for what a small chunk's VOP left.
+    handle.instance.reader = chunk.reader;
+    return result;
 }
 
 void beginChunk(DecoderInstance& instance, const DecodeRequest& request) {
@@ -234,9 +278,7 @@ DecoderResult decodeHeadersOnly(Mpeg4Handle& handle, const uint8_t* data, size_t
 
 void flush(Mpeg4Handle& handle) {
     handle.instance.state.reordering = {.justFlushed = true};
-    handle.packedPending = false;
-    handle.pendingVop = {};
-    handle.displacedVop = {};
+    handle.waitingVops = {};  // and its memory
 }
 
 }  // namespace qumo::mpeg4

@@ -1,11 +1,12 @@
 // Turns one chunk into at most one picture for the caller.
 //
-// A packed stream puts a B-VOP into the chunk of the reference before it, and a placeholder into the next chunk. The
-// driver decodes both VOPs at once or, for smooth playback, saves the B-VOP and decodes it in the placeholder's stead.
+// A packed stream puts a B-VOP into the chunk of the reference before it, and a placeholder into a later chunk. The
+// driver decodes both VOPs at once or, for smooth playback, lets the B-VOP wait and decodes it in the placeholder's
+// stead (vop_queue.h).
 #pragma once
 
 #include "mpeg4/decoder_handle.h"
-#include "mpeg4/saved_vop.h"
+#include "mpeg4/vop_queue.h"
 
 namespace qumo::mpeg4 {
 
@@ -21,9 +22,7 @@ struct Mpeg4Handle : DecoderHandle {
     int timeResolutionGuess = kTimeResolutionGuesses;
     VopType lastVopType = VopType::I;
 
-    bool packedPending = false;  // the next call decodes pendingVop
-    SavedVop pendingVop;
-    SavedVop displacedVop;  // the chunk's own VOP, while pendingVop is being decoded
+    VopQueue waitingVops;
 };
 
 DecoderResult decodeFrame(Mpeg4Handle& handle, const DecodeRequest& request);

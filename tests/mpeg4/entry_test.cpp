@@ -69,6 +69,96 @@ TEST(Mpeg4Entry, SmoothPlaybackShowsEachPictureOneChunkLate) {
     }
 }
 
+// Sets vop_fcode_forward of the B-VOP whose start code begins at `start` to the forbidden 0. The encoder's layer
+// counts 25 ticks a second, so vop_time_increment has 5 bits.
+void forbidForwardFcode(Bytes& chunk, size_t start) {
+    size_t bit = 8 * (start + 4) + 2;                       // vop_coding_type
+    while ((chunk[bit / 8] & 0x80 >> bit % 8) != 0) ++bit;  // modulo_time_base
+    bit += 1 + 1 + 5 + 1 + 1 + 3 + 5;  // its 0, marker, vop_time_increment, marker, vop_coded, thr, vop_quant
+    for (const size_t end = bit + 3; bit < end; ++bit) chunk[bit / 8] &= static_cast<uint8_t>(~(0x80 >> bit % 8));
+}
+
+// The size of the chunk when it holds only one.
+size_t secondVop(const Bytes& chunk) {
+    const uint8_t vopStartCode[] = {0, 0, 1, 0xB6};
+    const auto second = std::search(chunk.begin() + 1, chunk.end(), std::begin(vopStartCode), std::end(vopStartCode));
+    return static_cast<size_t>(second - chunk.begin());
+}
+
+// Chunks I0, P3 B1, B2, N, P6 B4, ...: B1 cannot be read. Its chunk is refused, or with smooth playback the chunk
+// that was to show it, and the stream goes on as if B1 had been shown.
+TEST(Mpeg4Entry, AnUnreadablePackedBVopCostsItsOwnPictureAlone) {
+    const EncodedClip encoded = packedClip();
+    std::vector<Bytes> chunks = encoded.clip.chunks;
+    const size_t bVop = secondVop(chunks[1]);
+    ASSERT_LT(bVop, chunks[1].size());
+    forbidForwardFcode(chunks[1], bVop);
+    for (const bool smooth : {false, true}) {
+        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+        ASSERT_EQ(decoder.set(OPTION_SMOOTH_PLAYBACK, smooth), RESULT_OK);
+        const size_t refused = smooth ? 2 : 1;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const DecoderResult result = decoder.decode(chunks[i]);
+            if (i == refused) {
+                EXPECT_EQ(result, RESULT_BAD_SIZE) << "smooth " << smooth;
+                continue;
+            }
+            ASSERT_EQ(result, RESULT_OK) << "smooth " << smooth << ", chunk " << i;
+            const size_t shown = smooth && i > 0 ? i - 1 : i;
+            EXPECT_TRUE(matches(encoded.shown[shown], decoder.picture)) << "smooth " << smooth << ", chunk " << i;
+        }
+    }
+}
+
+// A chunk may hold a P-VOP and both B-VOPs shown before it, with one placeholder behind: I0, P3 B1 B2, N, P6 B4 B5,
+// N, P9 B7 B8, N. Every VOP is decoded once, in order. Smooth playback shows each picture a chunk late while it
+// can; when VOPs of two chunks wait and a third comes, it decodes the older chunk's at once, so that B4 is not shown.
+TEST(Mpeg4Entry, ChunksOfAPAndTwoBVopsKeepTheirReferences) {
+    const EncodedClip encoded = packedClip();
+    ASSERT_EQ(encoded.clip.chunks.size(), 10U);
+    std::vector<Bytes> chunks;
+    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+        Bytes chunk = encoded.clip.chunks[i];
+        if (i % 3 == 1) {
+            const Bytes& next = encoded.clip.chunks[++i];
+            chunk.insert(chunk.end(), next.begin(), next.end());
+        }
+        chunks.push_back(std::move(chunk));
+    }
+    ASSERT_EQ(chunks.size(), 7U);
+
+    struct Case {
+        bool smooth;
+        std::vector<size_t> shown;  // by chunk, the place of its picture in display order
+    };
+    for (const Case& c : {Case{false, {0, 2, 3, 5, 6, 8, 9}}, Case{true, {0, 0, 1, 2, 3, 5, 6}}}) {
+        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+        ASSERT_EQ(decoder.set(OPTION_SMOOTH_PLAYBACK, c.smooth), RESULT_OK);
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            ASSERT_EQ(decoder.decode(chunks[i]), RESULT_OK) << "smooth " << c.smooth << ", chunk " << i;
+            EXPECT_TRUE(matches(encoded.shown[c.shown[i]], decoder.picture))
+                << "smooth " << c.smooth << ", chunk " << i;
+        }
+    }
+}
+
+// What waits for smooth playback belongs to the stream before a flush or a layer header: after I0 and P3 B1, B2
+// shows itself and not B1, and I0 again shows the reference before it, P3.
+TEST(Mpeg4Entry, FlushAndLayerHeaderDropTheVopsThatWait) {
+    const EncodedClip encoded = packedClip();
+    for (const bool flush : {true, false}) {
+        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+        ASSERT_EQ(decoder.set(OPTION_SMOOTH_PLAYBACK, 1), RESULT_OK);
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[0]), RESULT_OK);
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[1]), RESULT_OK);
+        if (flush) {
+            ASSERT_EQ(decoder.call(OP_FLUSH), RESULT_OK);
+        }
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[flush ? 2 : 0]), RESULT_OK);
+        EXPECT_TRUE(matches(encoded.shown[flush ? 2 : 3], decoder.picture)) << "flush " << flush;
+    }
+}
+
 // In a plain stream with B-VOPs, a reference is shown one picture late; a flush, as at a seek, ends that.
 TEST(Mpeg4Entry, FlushEndsTheDelayOfReferences) {
     // Decoding order I0 P2 B1 I4 B3 P6 B5 I8.
@@ -189,24 +279,31 @@ TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
     }
 }
 
-// Cut and damaged chunks decode to something, within the buffers; the stream after them decodes as ever.
+// Cut and damaged chunks decode to something, within the buffers; the stream after them decodes as ever. With smooth
+// playback, VOPs of the damaged chunks may wait: the layer header of the first chunk after them drops them.
 TEST(Mpeg4Entry, DamagedChunksLeaveTheHandleWorking) {
     const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 7), {.bVops = 1, .packetMacroblocks = 4});
-    TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
-    Random random(7);
-    for (int round = 0; round < 3; ++round) {
-        for (const Bytes& chunk : encoded.clip.chunks) {
-            Bytes damaged(chunk.begin(), chunk.begin() + random.between(1, static_cast<int>(chunk.size())));
-            for (int flips = random.between(0, 8); flips > 0; --flips) {
-                const int bit = random.between(0, static_cast<int>(8 * damaged.size()) - 1);
-                damaged[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
+    for (const bool smooth : {false, true}) {
+        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+        ASSERT_EQ(decoder.set(OPTION_SMOOTH_PLAYBACK, smooth), RESULT_OK);
+        Random random(7);
+        for (int round = 0; round < 3; ++round) {
+            for (const Bytes& chunk : encoded.clip.chunks) {
+                Bytes damaged(chunk.begin(), chunk.begin() + random.between(1, static_cast<int>(chunk.size())));
+                for (int flips = random.between(0, 8); flips > 0; --flips) {
+                    const int bit = random.between(0, static_cast<int>(8 * damaged.size()) - 1);
+                    damaged[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
+                }
+                decoder.decode(damaged);
             }
-            decoder.decode(damaged);
         }
-    }
-    for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
-        ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
-        EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
+        for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+            ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK) << "smooth " << smooth << ", chunk " << i;
+            // The first shows the reference that the damage left.
+            if (smooth && i == 0) continue;
+            EXPECT_TRUE(matches(encoded.shown[smooth ? i - 1 : i], decoder.picture))
+                << "smooth " << smooth << ", chunk " << i;
+        }
     }
 }
 

@@ -33,6 +33,13 @@ TimeStamp readTimeStamp(Mpeg4BitReader& reader, const VolHeader& vol) {
     return stamp;
 }
 
+std::optional<VopKind> peekVopKind(Mpeg4BitReader reader, const VolHeader& vol) {
+    if (!findVopStartCode(reader)) return std::nullopt;
+    const auto type = static_cast<VopType>(reader.get(2));
+    readTimeStamp(reader, vol);
+    return VopKind{type, reader.getFlag()};
+}
+
 bool readWarpingPoints(Mpeg4BitReader& reader, std::span<MotionVector> points, bool markerAfterX) {
     for (MotionVector& point : points) {
         if (!readWarpingCode(reader, point.x)) return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "mpeg4/core/bit_reader.h"
@@ -21,6 +22,13 @@ inline bool isRepeatChunk(std::span<const uint8_t> chunk) {
 bool findVopStartCode(Mpeg4BitReader& reader);
 
 TimeStamp readTimeStamp(Mpeg4BitReader& reader, const VolHeader& vol);
+
+// The next VOP header, as far as vop_coded, read from a copy of the reader. Empty when no VOP is near.
+struct VopKind {
+    VopType type;
+    bool coded;
+};
+std::optional<VopKind> peekVopKind(Mpeg4BitReader reader, const VolHeader& vol);
 
 // sprite_trajectory(). False for an undefined code.
 bool readWarpingPoints(Mpeg4BitReader& reader, std::span<MotionVector> points, bool markerAfterX);
