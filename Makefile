@@ -62,8 +62,8 @@ lint: with-tests
 i386:
 	scripts/i386-checks
 
-# The library and qumo-decode.exe for 32-bit and 64-bit Windows, with mingw-w64; the checks run the 64-bit build
-# under Wine.
+# The library and qumo-decode.exe for 32-bit and 64-bit Windows, with mingw-w64; the checks run both builds under
+# Wine, each in a prefix of its own width.
 windows:
 	@scripts/install-packages cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
 	cmake --preset win32

@@ -50,7 +50,8 @@ IBaseFilter* createDecoder() {
 
 void describeOutput(IBaseFilter* decoder) {
     IPin* output = nullptr;
-    if (FAILED(decoder->FindPin(L"Output", &output)) && FAILED(decoder->FindPin(L"XForm Out", &output))) return;
+    // A transform filter finds its pins by the short names "In" and "Out".
+    if (FAILED(decoder->FindPin(L"Out", &output))) return;
     AM_MEDIA_TYPE type{};
     if (SUCCEEDED(output->ConnectionMediaType(&type))) {
         if (const BITMAPINFOHEADER* header = HeaderOfVideoType(&type)) {
