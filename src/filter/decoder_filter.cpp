@@ -27,14 +27,7 @@ bool isRefusedWithoutGenericSupport(uint32_t code) {
            code == fourCCFromString("3IV2");
 }
 
-bool sideInRange(LONG side) { return side != 0 && side >= -kMaxPictureSide && side <= kMaxPictureSide; }
-
-bool sizeInRange(const BITMAPINFOHEADER& header) { return sideInRange(header.biWidth) && sideInRange(header.biHeight); }
-
 bool isEmpty(const RECT& rect) { return rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0; }
-
-// Both VideoInfo blocks begin with the source rectangle.
-const RECT& sourceRect(const AM_MEDIA_TYPE& type) { return *reinterpret_cast<const RECT*>(type.pbFormat); }
 
 OutputFormatRecord outputFormatOf(const BITMAPINFOHEADER& header) {
     return {header.biCompression, header.biBitCount, header.biWidth, header.biHeight};

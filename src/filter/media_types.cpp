@@ -67,6 +67,12 @@ BITMAPINFOHEADER* findBitmapHeader(AM_MEDIA_TYPE& type) {
     return const_cast<BITMAPINFOHEADER*>(findBitmapHeader(std::as_const(type)));
 }
 
+bool sizeInRange(const BITMAPINFOHEADER& header) {
+    return header.biWidth != 0 && header.biHeight != 0 && sideInRange(header.biWidth) && sideInRange(header.biHeight);
+}
+
+const RECT& sourceRect(const AM_MEDIA_TYPE& type) { return *reinterpret_cast<const RECT*>(type.pbFormat); }
+
 std::optional<uint32_t> bitmapImageSize(const BITMAPINFOHEADER& header) {
     if (!sideInRange(header.biWidth) || !sideInRange(header.biHeight) || header.biWidth < 0) return std::nullopt;
     const uint64_t rowBytes = ((uint64_t{static_cast<uint32_t>(header.biWidth)} * header.biBitCount + 31) & ~31u) / 8;

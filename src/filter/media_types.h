@@ -27,6 +27,12 @@ BITMAPINFOHEADER* findBitmapHeader(AM_MEDIA_TYPE& type);
 // The largest picture side that the filter takes. Larger sizes are refused before anything is multiplied by them.
 inline constexpr LONG kMaxPictureSide = 16384;
 
+// Both sides of the header are nonzero and at most kMaxPictureSide either way.
+bool sizeInRange(const BITMAPINFOHEADER& header);
+
+// The source rectangle, with which both VideoInfo blocks begin. The type must have one of them.
+const RECT& sourceRect(const AM_MEDIA_TYPE& type);
+
 // The image size of a bitmap header, rows padded to four bytes; nothing for a size out of range.
 std::optional<uint32_t> bitmapImageSize(const BITMAPINFOHEADER& header);
 

@@ -26,13 +26,6 @@ bool isSubtitleType(const CMediaType& type) {
     return header != nullptr && isSubtitleFourCC(header->biCompression);
 }
 
-bool sideInRange(LONG side) { return side != 0 && side >= -kMaxPictureSide && side <= kMaxPictureSide; }
-
-bool sizeInRange(const BITMAPINFOHEADER& header) { return sideInRange(header.biWidth) && sideInRange(header.biHeight); }
-
-// Both VideoInfo blocks begin with the source rectangle.
-const RECT& sourceRect(const AM_MEDIA_TYPE& type) { return *reinterpret_cast<const RECT*>(type.pbFormat); }
-
 REFERENCE_TIME saturatingAdd(REFERENCE_TIME a, REFERENCE_TIME b) {
     REFERENCE_TIME sum = 0;
     if (__builtin_add_overflow(a, b, &sum))
