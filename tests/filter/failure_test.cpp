@@ -26,6 +26,7 @@
 #include "platform/dshow/graph/push_source.h"
 #include "platform/dshow/graph/sample_sink.h"
 #include "platform/posix/runtime.h"
+#include "subtitle_packet.h"
 #include "support/drawn_scene.h"
 #include "support/family311_clip.h"
 #include "support/injected_failure_test.h"
@@ -201,20 +202,6 @@ INSTANTIATE_TEST_SUITE_P(Every, FilterInjectedFailure, ::testing::Values(Resourc
 
 // ---- The standard allocator ----
 
-// A subtitle of 4 x 2 red pixels at the top left of the picture, for the whole clip.
-std::vector<uint8_t> subtitlePacket() {
-    std::vector<uint8_t> packet(59 + 4);
-    const char interval[] = "[00:00:00.000-00:00:03.000]";
-    std::memcpy(packet.data(), interval, sizeof interval - 1);
-    packet[27] = 4;
-    packet[29] = 2;
-    packet[42] = 255;  // palette entry 1: red
-    const int32_t reference[2] = {kWidth, kHeight};
-    std::memcpy(&packet[51], reference, sizeof reference);
-    std::fill(packet.begin() + 59, packet.end(), 0x11);
-    return packet;
-}
-
 CMediaType subtitleType() {
     CMediaType type;
     auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
@@ -242,7 +229,7 @@ struct SubtitledPlayback {
 // The subtitle packet, then the clip. One packet: the queue holds the source's only buffer until a flush empties it.
 std::vector<dshow::Chunk> chunksWithSubtitles(const test::Clip& clip) {
     std::vector<dshow::Chunk> chunks(1);
-    chunks[0].bytes = subtitlePacket();
+    chunks[0].bytes = subtitlePacket(kWidth, kHeight);
     for (size_t i = 0; i < clip.chunks.size(); ++i) {
         dshow::Chunk& chunk = chunks.emplace_back();
         chunk.bytes = clip.chunks[i];

@@ -24,6 +24,7 @@
 #include "platform/posix/runtime.h"
 #include "qumo/decoder.h"
 #include "qumo/filter.h"
+#include "subtitle_packet.h"
 #include "support/bit_writer.h"
 #include "support/family311_clip.h"
 #include "support/qm51_clip.h"
@@ -435,24 +436,11 @@ TEST_F(Graph, OffersVideoInfo2OnlyWithTheSystemsDirectDraw) {
     posix::setSystemDirectory("");
 }
 
-// A subtitle of 4 x 2 red pixels at the top left of the 16 x 8 frame that it was made for, from 0 to 3 s.
-Bytes subtitlePacket(const char* interval = "[00:00:00.000-00:00:03.000]") {
-    Bytes packet(59 + 4);
-    std::memcpy(packet.data(), interval, std::strlen(interval));
-    packet[27] = 4;
-    packet[29] = 2;
-    packet[42] = 255;  // palette entry 1: red
-    packet[51] = kWidth;
-    packet[55] = kHeight;
-    std::fill(packet.begin() + 59, packet.end(), 0x11);
-    return packet;
-}
-
 TEST_F(Graph, DrawsSubtitlesInTheirIntervalInEveryFormatAndLeavesNoTrace) {
     const Bytes chunk = rawPicture(20);
     for (const OutputKind& kind : kOutputKinds) {
         FilterGraph graph(setup(kind.subtype, true));
-        ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
+        ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket(kWidth, kHeight)}), S_OK);
         const Bytes plain = libraryPicture(kind.format, chunk);
         ASSERT_EQ(play(graph, chunk, kSecond), S_OK);
         // 8 pixels, some bytes of each: luma, and chroma or colour components.
@@ -469,11 +457,11 @@ TEST_F(Graph, DrawsSubtitlesInTheirIntervalInEveryFormatAndLeavesNoTrace) {
 TEST_F(Graph, DropsUndrawableSubtitlesWithoutBlockingTheQueue) {
     const Bytes chunk = rawPicture(20);
     FilterGraph graph(setup(MEDIASUBTYPE_RGB32, true));
-    Bytes noReference = subtitlePacket();
+    Bytes noReference = subtitlePacket(kWidth, kHeight);
     noReference[51] = 0;
     ASSERT_EQ(graph.subtitleSource().deliver({Bytes(10, 1)}), S_OK);  // shorter than a header
     ASSERT_EQ(graph.subtitleSource().deliver({noReference}), S_OK);
-    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
+    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket(kWidth, kHeight)}), S_OK);
     const Bytes plain = libraryPicture(kOutputKinds[3].format, chunk);
     ASSERT_EQ(play(graph, chunk, 0), S_OK);
     ASSERT_EQ(play(graph, chunk, kSecond / 25), S_OK);
@@ -485,7 +473,7 @@ TEST_F(Graph, DropsUndrawableSubtitlesWithoutBlockingTheQueue) {
 TEST_F(Graph, FlushesItsSubtitlesInMidStream) {
     const Bytes chunk = rawPicture(20);
     FilterGraph graph(setup(MEDIASUBTYPE_YUY2, true));
-    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
+    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket(kWidth, kHeight)}), S_OK);
     ASSERT_EQ(play(graph, chunk, 0), S_OK);
     ASSERT_EQ(graph.source().flush(), S_OK);
     ASSERT_EQ(play(graph, chunk, kSecond / 25), S_OK);
@@ -499,8 +487,8 @@ TEST_F(Graph, ClearsAndAdvancesSubtitlesOnRequest) {
     ISubtitleControl* control = nullptr;
     ASSERT_EQ(graph.filter().QueryInterface(IID_ISubtitleControl, reinterpret_cast<void**>(&control)), S_OK);
     EXPECT_EQ(control->NextSubtitle(), S_OK);  // on an empty queue: nothing
-    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
-    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket()}), S_OK);
+    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket(kWidth, kHeight)}), S_OK);
+    ASSERT_EQ(graph.subtitleSource().deliver({subtitlePacket(kWidth, kHeight)}), S_OK);
     EXPECT_EQ(control->NextSubtitle(), S_OK);
     const Bytes plain = libraryPicture(kOutputKinds[4].format, chunk);
     ASSERT_EQ(play(graph, chunk, 0), S_OK);
@@ -624,7 +612,7 @@ TEST_F(Graph, TakesSettingsAndSubtitlesDuringPlayback) {
         }
     });
     std::thread subtitles([&] {
-        for (int i = 0; i < 40; ++i) graph.subtitleSource().deliver({subtitlePacket()});
+        for (int i = 0; i < 40; ++i) graph.subtitleSource().deliver({subtitlePacket(kWidth, kHeight)});
     });
     // Every 50th sample changes the upstream type, so that the codec is released and made again meanwhile.
     const CMediaType input = host::videoInputType(kRaw, kWidth, kHeight, kSecond / 25);

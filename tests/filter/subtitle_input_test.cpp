@@ -16,6 +16,7 @@
 #include "platform/dshow/graph/push_source.h"
 #include "platform/dshow/graph/sample_sink.h"
 #include "platform/posix/runtime.h"
+#include "subtitle_packet.h"
 
 namespace qumo::filter {
 namespace {
@@ -31,20 +32,6 @@ Bytes rawPicture() {
     Bytes picture(kWidth * kHeight * 3 / 2, 128);
     for (int i = 0; i < kWidth * kHeight; ++i) picture[i] = static_cast<uint8_t>(16 + i);
     return picture;
-}
-
-// 4 x 2 red pixels at the top left of the frame that it was made for, from 0 to 3 s.
-Bytes subtitlePacket() {
-    Bytes packet(59 + 4);
-    const char interval[] = "[00:00:00.000-00:00:03.000]";
-    std::memcpy(packet.data(), interval, sizeof interval - 1);
-    packet[27] = 4;
-    packet[29] = 2;
-    packet[42] = 255;  // palette entry 1: red
-    packet[51] = kWidth;
-    packet[55] = kHeight;
-    std::fill(packet.begin() + 59, packet.end(), 0x11);
-    return packet;
 }
 
 dshow::Chunk chunk(Bytes bytes, REFERENCE_TIME start = -1) {
@@ -104,13 +91,28 @@ private:
     HRESULT subtitleConnection_ = E_UNEXPECTED;
 };
 
+// A filter outside a graph, made with no settings in the registry.
+struct BareFilter {
+    BareFilter() {
+        posix::clearRegistry();
+        HRESULT result = S_OK;
+        filter = new CDecoderFilter(nullptr, &result);
+        filter->NonDelegatingAddRef();
+    }
+    BareFilter(const BareFilter&) = delete;
+    BareFilter& operator=(const BareFilter&) = delete;
+    ~BareFilter() { filter->NonDelegatingRelease(); }
+
+    CDecoderFilter* filter = nullptr;
+};
+
 // A subtitle stream that ends, is flushed and starts a segment before the film does: the renderer hears none of
 // it, the pictures keep coming, the flush empties the queue, and the pictures' times still count from the video's
 // segment. The video's own notifications go downstream.
 TEST(SubtitleInput, KeepsItsStreamsNotificationsFromTheVideo) {
     SubtitleGraph graph(host::subtitleInputType());
     ASSERT_EQ(graph.subtitleConnection(), S_OK);
-    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket())), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
     EXPECT_EQ(graph.subtitles().endOfStream(), S_OK);
     ASSERT_EQ(graph.video().push(chunk(rawPicture(), 0)), S_OK);
     EXPECT_TRUE(graph.lastPicture() != rawPicture()) << "the subtitle queued before the end is drawn";
@@ -122,7 +124,7 @@ TEST(SubtitleInput, KeepsItsStreamsNotificationsFromTheVideo) {
 
     // Were the times to count from 5 s, the packet would lie before the picture and be dropped.
     EXPECT_EQ(graph.subtitles().newSegment(5 * kSecond, 10 * kSecond), S_OK);
-    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket())), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
     ASSERT_EQ(graph.video().push(chunk(rawPicture(), 2 * kFrame)), S_OK);
     EXPECT_TRUE(graph.lastPicture() != rawPicture()) << "drawn at 80 ms of the video's segment";
 
@@ -183,25 +185,20 @@ TEST(SubtitleInput, RefusesATypeThatIsNotWholeAndLeavesTheVideoAlone) {
 
 // The video input has no codec for subtitles: a QMSB type there is refused, not taken without one.
 TEST(SubtitleInput, IsNoTypeOfTheVideoInput) {
-    posix::clearRegistry();
-    HRESULT result = S_OK;
-    auto* filter = new CDecoderFilter(nullptr, &result);
-    filter->NonDelegatingAddRef();
+    const BareFilter bare;
+    CDecoderFilter* filter = bare.filter;
     CMediaType subtitles = host::subtitleInputType();
     findBitmapHeader(subtitles)->biWidth = kWidth;
     findBitmapHeader(subtitles)->biHeight = kHeight;
     EXPECT_EQ(filter->CheckInputType(&subtitles), S_OK);
     EXPECT_EQ(filter->SetMediaType(PINDIR_INPUT, &subtitles), E_FAIL);
-    filter->NonDelegatingRelease();
 }
 
 // A packet that passed the pin's checks before a flush began and reaches the queue after it is not kept past the
 // flush. The allocator has one buffer: it hands it out again only when nobody holds it.
 TEST(SubtitleInput, KeepsNoPacketThatComesDuringItsFlush) {
-    posix::clearRegistry();
-    HRESULT result = S_OK;
-    auto* filter = new CDecoderFilter(nullptr, &result);
-    filter->NonDelegatingAddRef();
+    const BareFilter bare;
+    CDecoderFilter* filter = bare.filter;
     ASSERT_EQ(filter->Pause(), S_OK);
     CCritSec lock;
     SubtitleInput subtitles(filter, &lock);
@@ -234,15 +231,12 @@ TEST(SubtitleInput, KeepsNoPacketThatComesDuringItsFlush) {
     allocator->Decommit();
     allocator->Release();
     filter->Stop();
-    filter->NonDelegatingRelease();
 }
 
 // A graph is saved by its pins' ids and restored through FindPin: each of the three pins has its own.
 TEST(SubtitleInput, HasAPinIdOfItsOwn) {
-    posix::clearRegistry();
-    HRESULT result = S_OK;
-    auto* filter = new CDecoderFilter(nullptr, &result);
-    filter->NonDelegatingAddRef();
+    const BareFilter bare;
+    CDecoderFilter* filter = bare.filter;
     std::set<std::wstring> ids;
     for (int i = 0; i < filter->GetPinCount(); ++i) {
         CBasePin* pin = filter->GetPin(i);
@@ -256,7 +250,6 @@ TEST(SubtitleInput, HasAPinIdOfItsOwn) {
         CoTaskMemFree(id);
     }
     EXPECT_EQ(ids.size(), 3u);
-    filter->NonDelegatingRelease();
 }
 
 }  // namespace
