@@ -78,7 +78,7 @@ void forbidForwardFcode(Bytes& chunk, size_t start) {
     for (const size_t end = bit + 3; bit < end; ++bit) chunk[bit / 8] &= static_cast<uint8_t>(~(0x80 >> bit % 8));
 }
 
-// The size of the chunk when it holds only one.
+// Where the chunk's second VOP start code begins; the chunk's size when it holds one VOP alone.
 size_t secondVop(const Bytes& chunk) {
     const uint8_t vopStartCode[] = {0, 0, 1, 0xB6};
     const auto second = std::search(chunk.begin() + 1, chunk.end(), std::begin(vopStartCode), std::end(vopStartCode));
