@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "framework/fourcc.h"
+#include "pin_seeds.h"
+#include "platform/dshow/windows_types.h"
 #include "qumo/decoder.h"
 #include "script.h"
 #include "support/clip.h"
@@ -157,7 +159,26 @@ Bytes subtitleSeed(uint8_t format, int width, int height, int pictureWidth, int 
     return seed;
 }
 
+// The filter fuzzer's input: a picture's shape (format 1 to 7, top-down, width, height, stride), then a subtitle
+// packet; or format 0, then a block of performance data, as the registry gives it here.
+void addFilterSeeds(Seeds& seeds) {
+    for (uint8_t format = 1; format <= 7; ++format) {
+        Bytes seed = subtitleSeed(format, 40, 12, 176, 144);
+        seed[1] = format % 2;
+        seed[6] = 176;  // the stride, in pixels
+        seed[7] = 0;
+        seeds.add("filter", seed);
+    }
+    Bytes block(1 << 16);
+    DWORD size = static_cast<DWORD>(block.size());
+    if (RegQueryValueExA(HKEY_PERFORMANCE_DATA, "238", nullptr, nullptr, block.data(), &size) != ERROR_SUCCESS) return;
+    block.resize(size);
+    block.insert(block.begin(), 8, 0);
+    seeds.add("filter", block);
+}
+
 void addWrittenClips(Seeds& seeds) {
+    addFilterSeeds(seeds);
     for (uint8_t format = 0; format < 7; ++format) {
         seeds.add("subtitle", subtitleSeed(format, 64, 20, 176 + format, 144));
         seeds.add("subtitle", subtitleSeed(format, 33, 7, 1280, 720));
@@ -183,6 +204,8 @@ void addWrittenClips(Seeds& seeds) {
     const std::vector<test::visual::Frame> small = test::visual::drawScene(128, 96, 3);
     seeds.addClip("mpeg4", test::visual::encodeClip(small, {.packetMacroblocks = 2, .shortHeader = true}).clip);
     seeds.add("avi", test::toAvi(test::visual::encodeClip(scene, {.bVops = 1}).clip));
+    for (const Bytes& seed : pins::pinSeeds(test::visual::encodeClip(scene, {.bVops = 1}).clip.chunks))
+        seeds.add("pins", seed);
 }
 
 void addFile(Seeds& seeds, const char* path) {
