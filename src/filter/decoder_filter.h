@@ -69,10 +69,11 @@ private:
     // The filter's locks, in the order in which they are taken: a lock is never taken while one below it is held.
     //   m_csFilter, the base's: the filter's state and its pins' connections and flushes.
     //   m_csReceive, the base's: the video sample in Transform; stopping and the end of a flush wait for it.
-    //   filterLock_: construction, destruction, the making of the pins and of the settings object, GetPages.
+    //   partsLock_: the filter's parts as they are made and unmade (construction, destruction, the pins, the settings
+    //   object) and GetPages.
     //   codecLock_ (below): the codec and the settings.
-    //   The subtitle input's lock (subtitle_input.h): the subtitle queue.
-    CCritSec filterLock_;
+    //   The subtitle input's subtitleLock_ (subtitle_input.h): the subtitle queue.
+    CCritSec partsLock_;
     BITMAPINFOHEADER inputHeader_{};
     BITMAPINFOHEADER outputHeader_{};
 

@@ -35,7 +35,7 @@ REFERENCE_TIME saturatingAdd(REFERENCE_TIME a, REFERENCE_TIME b) {
 
 }  // namespace
 
-SubtitleInput::SubtitleInput(CBaseFilter* filter, CCritSec* filterLock) : filter_(filter), filterLock_(filterLock) {}
+SubtitleInput::SubtitleInput(CBaseFilter* filter, CCritSec* pinLock) : filter_(filter), pinLock_(pinLock) {}
 
 SubtitleInput::~SubtitleInput() {
     clear();
@@ -43,7 +43,7 @@ SubtitleInput::~SubtitleInput() {
 }
 
 CSubtitleInputPin* SubtitleInput::createPin(HRESULT* result) {
-    pin_ = new (std::nothrow) CSubtitleInputPin(filter_, filterLock_, this, result);
+    pin_ = new (std::nothrow) CSubtitleInputPin(filter_, pinLock_, this, result);
     return pin_;
 }
 

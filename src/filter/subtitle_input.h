@@ -41,8 +41,8 @@ private:
 // the subtitle stream's thread, pictures on the video's, requests on any.
 class SubtitleInput {
 public:
-    // The pin is the filter's and shares its lock.
-    SubtitleInput(CBaseFilter* filter, CCritSec* filterLock);
+    // The pin is the filter's and shares the lock of its pins, `m_csFilter`.
+    SubtitleInput(CBaseFilter* filter, CCritSec* pinLock);
     ~SubtitleInput();
     SubtitleInput(const SubtitleInput&) = delete;
     SubtitleInput& operator=(const SubtitleInput&) = delete;
@@ -75,7 +75,7 @@ private:
     bool saveUnder(const OverlayTarget& target);
 
     CBaseFilter* filter_;
-    CCritSec* filterLock_;
+    CCritSec* pinLock_;  // the filter's: its state and its pins' connections and flushes
     CSubtitleInputPin* pin_ = nullptr;
 
     // The overlay's geometry and its under-picture saves are the video streaming thread's alone.
