@@ -245,6 +245,12 @@ HRESULT CSubtitleInputPin::GetMediaType(int position, CMediaType* type) {
     return S_OK;
 }
 
+STDMETHODIMP CSubtitleInputPin::GetAllocatorRequirements(ALLOCATOR_PROPERTIES* properties) {
+    if (properties == nullptr) return E_POINTER;
+    *properties = {kSubtitleBuffers, 0, 1, 0};
+    return S_OK;
+}
+
 STDMETHODIMP CSubtitleInputPin::Receive(IMediaSample* sample) {
     const HRESULT result = CBaseInputPin::Receive(sample);
     if (result != S_OK) return result;

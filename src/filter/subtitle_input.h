@@ -18,6 +18,11 @@ class SubtitleInput;
 
 inline constexpr WCHAR kSubtitlePinName[] = L"Subtitle Input";
 
+// The buffers that the subtitle pin asks its source for. The queue holds each packet until the pictures pass its
+// interval, so a source can send this many packets ahead of the pictures before it waits for them: at one line every
+// three seconds, a minute and a half.
+inline constexpr long kSubtitleBuffers = 32;
+
 // "Subtitle Input": takes QMSB packets and queues them. Its stream is its own: its type, end, flushes and segments
 // act on the subtitle queue alone and never reach the video's input, codec or downstream pin. Its id is its name.
 class CSubtitleInputPin final : public CBaseInputPin {
@@ -27,6 +32,8 @@ public:
     // Video of subtype QMSB with a bitmap header that says QMSB, in either case.
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
+    // kSubtitleBuffers buffers, of the size that the source chooses.
+    STDMETHODIMP GetAllocatorRequirements(ALLOCATOR_PROPERTIES* properties) override;
     STDMETHODIMP Receive(IMediaSample* sample) override;
     STDMETHODIMP EndOfStream() override;
     STDMETHODIMP BeginFlush() override;
