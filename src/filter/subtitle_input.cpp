@@ -275,6 +275,11 @@ STDMETHODIMP CSubtitleInputPin::EndFlush() {
     return CBaseInputPin::EndFlush();
 }
 
+HRESULT CSubtitleInputPin::BreakConnect() {
+    subtitles_->clear();
+    return CBaseInputPin::BreakConnect();
+}
+
 // A packet carries its interval in its bytes: the pictures' times count from the video's segment alone.
 STDMETHODIMP CSubtitleInputPin::NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) { return S_OK; }
 

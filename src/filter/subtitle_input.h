@@ -39,6 +39,8 @@ public:
     STDMETHODIMP BeginFlush() override;
     STDMETHODIMP EndFlush() override;
     STDMETHODIMP NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
+    // The packets of a stream go with its connection, and with them the samples of its allocator.
+    HRESULT BreakConnect() override;
 
 private:
     SubtitleInput* subtitles_;

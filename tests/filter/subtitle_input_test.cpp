@@ -270,6 +270,24 @@ TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
     EXPECT_TRUE(graph.drawnAt(10 * kSecond));
 }
 
+// The packets of a subtitle stream go with its connection: none is drawn once it is gone, and the packets of the
+// next connection are drawn.
+TEST(SubtitleInput, LetsGoOfItsPacketsWithItsConnection) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    ASSERT_EQ(graph.graph().stop(), S_OK);
+    graph.disconnectSubtitles();
+    ASSERT_EQ(graph.graph().run(), S_OK);
+    EXPECT_FALSE(graph.drawnAt(0)) << "drawn with no subtitle stream connected";
+
+    ASSERT_EQ(graph.graph().stop(), S_OK);
+    ASSERT_EQ(graph.connectSubtitles(host::subtitleInputType()), S_OK);
+    ASSERT_EQ(graph.graph().run(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_TRUE(graph.drawnAt(kFrame));
+}
+
 // A graph is saved by its pins' ids and restored through FindPin: each of the three pins has its own.
 TEST(SubtitleInput, HasAPinIdOfItsOwn) {
     const BareFilter bare;
