@@ -459,7 +459,15 @@ void CDecoderFilter::CopySampleProperties(IMediaSample* input, IMediaSample* out
     if (SUCCEEDED(input->GetTime(&timeStart, &timeEnd))) output->SetTime(&timeStart, &timeEnd);
 }
 
-// ---- Flushes, segments and subtitle requests ----
+// ---- Stopping, flushes, segments and subtitle requests ----
+
+STDMETHODIMP CDecoderFilter::Stop() {
+    const CAutoLock lock(&m_csFilter);
+    const HRESULT result = CVideoTransformFilter::Stop();
+    // After the state says stopped, whatever pins are connected.
+    if (IsStopped()) subtitles_.stop();
+    return result;
+}
 
 HRESULT CDecoderFilter::BeginFlush() {
     subtitles_.clear();

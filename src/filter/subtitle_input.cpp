@@ -53,8 +53,9 @@ void SubtitleInput::deletePin() {
 }
 
 HRESULT SubtitleInput::queue(IMediaSample* sample) {
-    if (filter_->IsStopped()) return E_FAIL;
     const CAutoLock lock(&subtitleLock_);
+    // Under the lock: a stop empties the queue after the state says stopped, so no packet is kept past it.
+    if (filter_->IsStopped()) return E_FAIL;
     // The pin checked before the flush began: a packet from before the flush is not kept after it.
     if (flushing_) return S_FALSE;
     try {
@@ -93,6 +94,12 @@ void SubtitleInput::beginFlush() {
 void SubtitleInput::endFlush() {
     const CAutoLock lock(&subtitleLock_);
     flushing_ = false;
+}
+
+void SubtitleInput::stop() {
+    const CAutoLock lock(&subtitleLock_);
+    flushing_ = false;
+    clear();
 }
 
 void SubtitleInput::setSegmentStart(REFERENCE_TIME start) {

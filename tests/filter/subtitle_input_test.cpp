@@ -270,6 +270,41 @@ TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
     EXPECT_TRUE(graph.drawnAt(10 * kSecond));
 }
 
+// What the subtitle stream left before a stop does not hold back the packets sent after the next run: a flush that
+// the stop ended, a packet sent ahead of pictures that never came, a sample of a type that the pin refused.
+TEST(SubtitleInput, StartsAfreshAfterAStop) {
+    const struct {
+        const char* name;
+        void (*before)(SubtitleGraph& graph);
+    } kCases[] = {
+        {"a flush", [](SubtitleGraph& graph) { EXPECT_EQ(graph.subtitles().beginFlush(), S_OK); }},
+        {"a packet ahead",
+         [](SubtitleGraph& graph) {
+             EXPECT_FALSE(graph.drawnAt(9 * kSecond));
+             EXPECT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))),
+                       S_OK);
+         }},
+        {"a refused type",
+         [](SubtitleGraph& graph) {
+             const CMediaType video = host::videoInputType(kRaw, kWidth, kHeight, kFrame);
+             dshow::Chunk refused = chunk(subtitlePacket(kWidth, kHeight));
+             refused.type = &video;
+             EXPECT_EQ(graph.subtitles().push(refused), VFW_E_INVALIDMEDIATYPE);
+         }},
+    };
+    for (const auto& [name, before] : kCases) {
+        SCOPED_TRACE(name);
+        SubtitleGraph graph(host::subtitleInputType());
+        ASSERT_EQ(graph.subtitleConnection(), S_OK);
+        before(graph);
+        ASSERT_EQ(graph.graph().stop(), S_OK);
+        ASSERT_EQ(graph.graph().run(), S_OK);
+        ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
+        ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+        EXPECT_TRUE(graph.drawnAt(0));
+    }
+}
+
 // The packets of a subtitle stream go with its connection: none is drawn once it is gone, and the packets of the
 // next connection are drawn.
 TEST(SubtitleInput, LetsGoOfItsPacketsWithItsConnection) {
