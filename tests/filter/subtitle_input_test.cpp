@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -72,6 +74,7 @@ public:
     }
 
     HRESULT subtitleConnection() const { return subtitleConnection_; }
+    dshow::FilterGraph& graph() { return *graph_; }
     dshow::PushSource& video() { return *video_; }
     dshow::PushSource& subtitles() { return *subtitles_; }
     dshow::SampleSink& sink() { return *sink_; }
@@ -79,6 +82,19 @@ public:
     Bytes lastPicture() {
         const std::vector<dshow::ReceivedSample> received = sink_->samples();
         return received.empty() ? Bytes() : received.back().bytes;
+    }
+    // Whether the picture of the video pushed at `start` has a subtitle drawn on it.
+    bool drawnAt(REFERENCE_TIME start) {
+        EXPECT_EQ(video_->push(chunk(rawPicture(), start)), S_OK);
+        return lastPicture() != rawPicture();
+    }
+    // Both ends of the subtitle connection, as a graph disconnects it.
+    void disconnectSubtitles() {
+        EXPECT_EQ(subtitles_->output()->Disconnect(), S_OK);
+        EXPECT_EQ(filter_->GetPin(2)->Disconnect(), S_OK);
+    }
+    HRESULT connectSubtitles(const CMediaType& type) {
+        return graph_->connect(subtitles_->output(), filter_->GetPin(2), &type);
     }
 
 private:
@@ -230,6 +246,81 @@ TEST(SubtitleInput, KeepsNoPacketThatComesDuringItsFlush) {
     allocator->Decommit();
     allocator->Release();
     filter->Stop();
+}
+
+// A source that sends its subtitles ahead of the pictures, and takes the buffers that the pin asks for, sends as many
+// as the pin states before it waits for the pictures to catch up; each is drawn in its interval.
+TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    std::future<bool> ahead = std::async(std::launch::async, [&graph] {
+        bool delivered = true;
+        for (long i = 0; i < kSubtitleBuffers; ++i)
+            delivered &= graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))) ==
+                         S_OK;
+        return delivered;
+    });
+    if (ahead.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        graph.graph().stop();  // the source's allocator lets the waiting push go
+        ahead.wait();
+        FAIL() << "the source waits for a buffer that the queue holds";
+    }
+    EXPECT_TRUE(ahead.get());
+    EXPECT_FALSE(graph.drawnAt(9 * kSecond));
+    EXPECT_TRUE(graph.drawnAt(10 * kSecond));
+}
+
+// What the subtitle stream left before a stop does not hold back the packets sent after the next run: a flush that
+// the stop ended, a packet sent ahead of pictures that never came, a sample of a type that the pin refused.
+TEST(SubtitleInput, StartsAfreshAfterAStop) {
+    const struct {
+        const char* name;
+        void (*before)(SubtitleGraph& graph);
+    } kCases[] = {
+        {"a flush", [](SubtitleGraph& graph) { EXPECT_EQ(graph.subtitles().beginFlush(), S_OK); }},
+        {"a packet ahead",
+         [](SubtitleGraph& graph) {
+             EXPECT_FALSE(graph.drawnAt(9 * kSecond));
+             EXPECT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))),
+                       S_OK);
+         }},
+        {"a refused type",
+         [](SubtitleGraph& graph) {
+             const CMediaType video = host::videoInputType(kRaw, kWidth, kHeight, kFrame);
+             dshow::Chunk refused = chunk(subtitlePacket(kWidth, kHeight));
+             refused.type = &video;
+             EXPECT_EQ(graph.subtitles().push(refused), VFW_E_INVALIDMEDIATYPE);
+         }},
+    };
+    for (const auto& [name, before] : kCases) {
+        SCOPED_TRACE(name);
+        SubtitleGraph graph(host::subtitleInputType());
+        ASSERT_EQ(graph.subtitleConnection(), S_OK);
+        before(graph);
+        ASSERT_EQ(graph.graph().stop(), S_OK);
+        ASSERT_EQ(graph.graph().run(), S_OK);
+        ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
+        ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+        EXPECT_TRUE(graph.drawnAt(0));
+    }
+}
+
+// The packets of a subtitle stream go with its connection: none is drawn once it is gone, and the packets of the
+// next connection are drawn.
+TEST(SubtitleInput, LetsGoOfItsPacketsWithItsConnection) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    ASSERT_EQ(graph.graph().stop(), S_OK);
+    graph.disconnectSubtitles();
+    ASSERT_EQ(graph.graph().run(), S_OK);
+    EXPECT_FALSE(graph.drawnAt(0)) << "drawn with no subtitle stream connected";
+
+    ASSERT_EQ(graph.graph().stop(), S_OK);
+    ASSERT_EQ(graph.connectSubtitles(host::subtitleInputType()), S_OK);
+    ASSERT_EQ(graph.graph().run(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_TRUE(graph.drawnAt(kFrame));
 }
 
 // A graph is saved by its pins' ids and restored through FindPin: each of the three pins has its own.
