@@ -41,6 +41,7 @@ enum class Step : uint8_t {
     Setting,  // setter `b` of the settings interface, given `a`
     NextSubtitle,
     ClearSubtitles,
+    LateSample,  // a sample taken while streaming and received after a stop: a picture when `b` is even, else a packet
     Count
 };
 

@@ -91,7 +91,9 @@ Bytes everyStep(const Graph& graph, const std::vector<Bytes>& chunks) {
     script.add(Step::RefusedPicture);
     picture(kNextPicture);
     script.add(Step::VideoEndOfStream);
-    script.add(Step::Stop);
+    script.add(Step::LateSample, {0, 1, 0});
+    script.add(Step::Run);
+    script.add(Step::LateSample, {0, 0, 0});
     script.add(Step::Disconnect);
     script.add(Step::Reconnect);
     script.add(Step::Run);

@@ -194,6 +194,7 @@ public:
                 require(control()->ClearSubtitles() == S_OK, "ClearSubtitles answers S_OK");
                 model_.queue.clear();
                 break;
+            case Step::LateSample: lateSample(record.b % 2 == 1); break;
             case Step::Count: break;
         }
         checkSink();
@@ -371,6 +372,34 @@ private:
         return allocator;
     }
 
+    // A source's thread that took its buffer before the graph stopped and delivers it after: the stopped filter refuses
+    // it and keeps nothing of it.
+    void lateSample(bool packet) {
+        if (model_.stopped() || (packet && !model_.subtitleConnected)) return;
+        IMemInputPin* pin = nullptr;
+        require(
+            filter_->GetPin(packet ? 2 : 0)->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&pin)) == S_OK,
+            "an input pin takes samples");
+        IMemAllocator* allocator = nullptr;
+        require(pin->GetAllocator(&allocator) == S_OK, "an input pin has an allocator");
+        IMediaSample* sample = nullptr;
+        if (allocator->GetBuffer(&sample, nullptr, nullptr, AM_GBF_NOWAIT) == S_OK) {
+            const Bytes bytes = packet ? subtitlePacket(width_, height_, 0, 1000) : planarPicture(width_, height_);
+            BYTE* data = nullptr;
+            sample->GetPointer(&data);
+            const size_t size = std::min<size_t>(bytes.size(), static_cast<size_t>(sample->GetSize()));
+            std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size), data);
+            sample->SetActualDataLength(static_cast<long>(size));
+            REFERENCE_TIME start = 0, stop = kFrame;
+            sample->SetTime(&start, &stop);
+            changeState(Model::State::Stopped);
+            require(pin->Receive(sample) == VFW_E_WRONG_STATE, "a stopped filter refuses a sample");
+            sample->Release();
+        }
+        allocator->Release();
+        pin->Release();
+    }
+
     void disconnect() {
         if (!model_.subtitleConnected) return;
         if (!model_.stopped()) {
@@ -390,7 +419,10 @@ private:
         require(result == (model_.stopped() ? S_OK : VFW_E_NOT_STOPPED), "the subtitle pin connects when stopped");
         if (result != S_OK) return;
         model_.subtitleConnected = true;
-        subtitleAllocator();
+        // Enough that a source can send packets well ahead of the pictures before it waits for a buffer.
+        ALLOCATOR_PROPERTIES properties{};
+        subtitleAllocator()->GetProperties(&properties);
+        require(properties.cBuffers >= filter::kSubtitleBuffers, "the subtitle pin asks for enough buffers");
     }
 
     void setting(StepRecord record) {
