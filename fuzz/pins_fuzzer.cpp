@@ -281,9 +281,7 @@ private:
 
     // Whether the last picture carries the packet's red pixels.
     bool subtitleDrawn() {
-        const std::vector<dshow::ReceivedSample> samples = sink_->samples();
-        if (samples.empty()) return false;
-        const Bytes& picture = samples.back().bytes;
+        const Bytes picture = sink_->lastBytes();
         const CMediaType type = sink_->connectionType();
         const BITMAPINFOHEADER* header = filter::findBitmapHeader(type);
         require(header != nullptr, "the output has a bitmap header");
@@ -459,7 +457,7 @@ private:
 
     // Only the video's notifications reach the sink, each once.
     void checkSink() {
-        require(static_cast<int>(sink_->samples().size()) == model_.delivered, "each picture reaches the sink once");
+        require(sink_->sampleCount() == model_.delivered, "each picture reaches the sink once");
         require(sink_->endOfStreams() == model_.endOfStreams, "only the video's end of stream reaches the sink");
         require(sink_->beginFlushes() == model_.beginFlushes, "only the video's flush reaches the sink");
         require(sink_->endFlushes() == model_.endFlushes, "only the video's flush ends at the sink");

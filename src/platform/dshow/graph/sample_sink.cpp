@@ -166,6 +166,16 @@ std::vector<ReceivedSample> SampleSink::samples() {
     return samples_;
 }
 
+int SampleSink::sampleCount() {
+    std::lock_guard lock(recordsMutex_);
+    return static_cast<int>(samples_.size());
+}
+
+std::vector<std::uint8_t> SampleSink::lastBytes() {
+    std::lock_guard lock(recordsMutex_);
+    return samples_.empty() ? std::vector<std::uint8_t>() : samples_.back().bytes;
+}
+
 int SampleSink::endOfStreams() {
     std::lock_guard lock(recordsMutex_);
     return endOfStreams_;

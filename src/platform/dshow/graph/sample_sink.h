@@ -48,6 +48,9 @@ public:
     IPin* input();
 
     std::vector<ReceivedSample> samples();
+    // Without copying them all: how many there are, and the bytes of the last (none when there is none).
+    int sampleCount();
+    std::vector<std::uint8_t> lastBytes();
     int endOfStreams();
     int beginFlushes();
     int endFlushes();
