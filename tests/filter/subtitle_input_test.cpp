@@ -256,8 +256,8 @@ TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
     std::future<bool> ahead = std::async(std::launch::async, [&graph] {
         bool delivered = true;
         for (long i = 0; i < kSubtitleBuffers; ++i)
-            delivered &=
-                graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))) == S_OK;
+            delivered &= graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))) ==
+                         S_OK;
         return delivered;
     });
     if (ahead.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
