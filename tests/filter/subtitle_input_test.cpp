@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filter/decoder_filter.h"
@@ -75,6 +77,7 @@ public:
 
     HRESULT subtitleConnection() const { return subtitleConnection_; }
     dshow::FilterGraph& graph() { return *graph_; }
+    CDecoderFilter& filter() { return *filter_; }
     dshow::PushSource& video() { return *video_; }
     dshow::PushSource& subtitles() { return *subtitles_; }
     dshow::SampleSink& sink() { return *sink_; }
@@ -321,6 +324,51 @@ TEST(SubtitleInput, LetsGoOfItsPacketsWithItsConnection) {
     ASSERT_EQ(graph.graph().run(), S_OK);
     ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
     EXPECT_TRUE(graph.drawnAt(kFrame));
+}
+
+// The shape of every graph: one thread pushes pictures, another subtitles, and a third changes the graph's state,
+// flushes both streams and advances the subtitles, as a player and its application do. Under the thread sanitizer
+// this is the test of the filter's and the base classes' locks; after it the filter plays on as before.
+TEST(SubtitleInput, TakesPicturesAndSubtitlesWhileAnotherThreadChangesItsState) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ISubtitleControl* control = nullptr;
+    ASSERT_EQ(graph.filter().QueryInterface(IID_ISubtitleControl, reinterpret_cast<void**>(&control)), S_OK);
+    std::atomic<bool> done = false;
+    // The answers are those of whatever state the graph is in; what counts is that each push comes back.
+    std::thread video([&] {
+        for (int i = 0; !done; ++i) {
+            if (graph.video().push(chunk(rawPicture(), (i % 75) * kFrame)) != S_OK) std::this_thread::yield();
+        }
+    });
+    std::thread subtitles([&] {
+        while (!done) {
+            if (graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))) != S_OK) std::this_thread::yield();
+        }
+    });
+    dshow::FilterGraph& states = graph.graph();
+    for (int round = 0; round < 240; ++round) {
+        switch (round % 6) {
+            case 0: states.pause(); break;
+            case 1: states.run(); break;
+            case 2: graph.video().beginFlush(), graph.video().endFlush(); break;
+            case 3: graph.subtitles().beginFlush(), control->NextSubtitle(), graph.subtitles().endFlush(); break;
+            case 4: control->ClearSubtitles(); break;
+            case 5: states.stop(), states.run(); break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    done = true;
+    states.stop();  // lets a push that waits for a buffer go
+    video.join();
+    subtitles.join();
+    control->Release();
+    EXPECT_GT(graph.sink().samples().size(), 0u);
+
+    ASSERT_EQ(states.run(), S_OK);
+    ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_TRUE(graph.drawnAt(0));
 }
 
 // A graph is saved by its pins' ids and restored through FindPin: each of the three pins has its own.
