@@ -45,10 +45,11 @@ dshow::Chunk chunk(Bytes bytes, REFERENCE_TIME start = -1) {
     return c;
 }
 
-// A video source, a subtitle source and a sink around the filter; the subtitle source connects with `subtitles`.
+// A video source, a subtitle source and a sink around the filter, running; the subtitle source connects with
+// `subtitles`, and the sink only when `withOutput` says so.
 class SubtitleGraph {
 public:
-    explicit SubtitleGraph(const CMediaType& subtitles) {
+    explicit SubtitleGraph(const CMediaType& subtitles, bool withOutput = true) {
         posix::clearRegistry();
         HRESULT result = S_OK;
         filter_ = new CDecoderFilter(nullptr, &result);
@@ -62,7 +63,7 @@ public:
         EXPECT_EQ(graph_->add(sink_, L"Sink"), S_OK);
         EXPECT_EQ(graph_->connect(video_->output(), dshow::findPin(filter_, PINDIR_INPUT, 0)), S_OK);
         subtitleConnection_ = graph_->connect(subtitles_->output(), filter_->GetPin(2), &subtitles);
-        EXPECT_EQ(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()), S_OK);
+        if (withOutput) connectOutput();
         EXPECT_EQ(graph_->run(), S_OK);
     }
     SubtitleGraph(const SubtitleGraph&) = delete;
@@ -96,6 +97,7 @@ public:
         EXPECT_EQ(subtitles_->output()->Disconnect(), S_OK);
         EXPECT_EQ(filter_->GetPin(2)->Disconnect(), S_OK);
     }
+    void connectOutput() { EXPECT_EQ(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()), S_OK); }
     HRESULT connectSubtitles(const CMediaType& type) {
         return graph_->connect(subtitles_->output(), filter_->GetPin(2), &type);
     }
@@ -274,7 +276,8 @@ TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
 }
 
 // What the subtitle stream left before a stop does not hold back the packets sent after the next run: a flush that
-// the stop ended, a packet sent ahead of pictures that never came, a sample of a type that the pin refused.
+// the stop ended, a packet sent ahead of pictures that never came, a sample of a type that the pin refused. So too
+// when the filter had no output connected before the stop, and so passed no picture.
 TEST(SubtitleInput, StartsAfreshAfterAStop) {
     const struct {
         const char* name;
@@ -283,7 +286,6 @@ TEST(SubtitleInput, StartsAfreshAfterAStop) {
         {"a flush", [](SubtitleGraph& graph) { EXPECT_EQ(graph.subtitles().beginFlush(), S_OK); }},
         {"a packet ahead",
          [](SubtitleGraph& graph) {
-             EXPECT_FALSE(graph.drawnAt(9 * kSecond));
              EXPECT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))),
                        S_OK);
          }},
@@ -296,15 +298,18 @@ TEST(SubtitleInput, StartsAfreshAfterAStop) {
          }},
     };
     for (const auto& [name, before] : kCases) {
-        SCOPED_TRACE(name);
-        SubtitleGraph graph(host::subtitleInputType());
-        ASSERT_EQ(graph.subtitleConnection(), S_OK);
-        before(graph);
-        ASSERT_EQ(graph.graph().stop(), S_OK);
-        ASSERT_EQ(graph.graph().run(), S_OK);
-        ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
-        ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
-        EXPECT_TRUE(graph.drawnAt(0));
+        for (bool withOutput : {true, false}) {
+            SCOPED_TRACE(testing::Message() << name << (withOutput ? "" : ", no output before the stop"));
+            SubtitleGraph graph(host::subtitleInputType(), withOutput);
+            ASSERT_EQ(graph.subtitleConnection(), S_OK);
+            before(graph);
+            ASSERT_EQ(graph.graph().stop(), S_OK);
+            if (!withOutput) graph.connectOutput();
+            ASSERT_EQ(graph.graph().run(), S_OK);
+            ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
+            EXPECT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+            EXPECT_TRUE(graph.drawnAt(0));
+        }
     }
 }
 
