@@ -97,6 +97,12 @@ public:
         EXPECT_EQ(subtitles_->output()->Disconnect(), S_OK);
         EXPECT_EQ(filter_->GetPin(2)->Disconnect(), S_OK);
     }
+    void reconnectVideo() {
+        IPin* input = dshow::findPin(filter_, PINDIR_INPUT, 0);
+        EXPECT_EQ(video_->output()->Disconnect(), S_OK);
+        EXPECT_EQ(input->Disconnect(), S_OK);
+        EXPECT_EQ(graph_->connect(video_->output(), input), S_OK);
+    }
     void connectOutput() { EXPECT_EQ(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()), S_OK); }
     HRESULT connectSubtitles(const CMediaType& type) {
         return graph_->connect(subtitles_->output(), filter_->GetPin(2), &type);
@@ -311,6 +317,21 @@ TEST(SubtitleInput, StartsAfreshAfterAStop) {
             EXPECT_TRUE(graph.drawnAt(0));
         }
     }
+}
+
+// The pictures' times count from the segment of the video stream that is connected: a new connection starts at 0
+// until its source says otherwise.
+TEST(SubtitleInput, CountsThePicturesTimesFromTheConnectedVideosSegment) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ASSERT_EQ(graph.video().newSegment(5 * kSecond, 10 * kSecond), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_FALSE(graph.drawnAt(0)) << "at 5 s of the stream, after the packet's end";
+    ASSERT_EQ(graph.graph().stop(), S_OK);
+    graph.reconnectVideo();
+    ASSERT_EQ(graph.graph().run(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_TRUE(graph.drawnAt(0));
 }
 
 // The packets of a subtitle stream go with its connection: none is drawn once it is gone, and the packets of the
