@@ -260,15 +260,14 @@ TEST(SubtitleInput, KeepsNoPacketThatComesDuringItsFlush) {
 }
 
 // A source that sends its subtitles ahead of the pictures, and takes the buffers that the pin asks for, sends as many
-// as the pin states before it waits for the pictures to catch up; each is drawn in its interval.
+// as the pin states before it waits for the pictures to catch up; the first is drawn in its interval.
 TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
     SubtitleGraph graph(host::subtitleInputType());
     ASSERT_EQ(graph.subtitleConnection(), S_OK);
     std::future<bool> ahead = std::async(std::launch::async, [&graph] {
+        const Bytes packet = subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]");
         bool delivered = true;
-        for (long i = 0; i < kSubtitleBuffers; ++i)
-            delivered &= graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))) ==
-                         S_OK;
+        for (long i = 0; i < kSubtitleBuffers; ++i) delivered &= graph.subtitles().push(chunk(packet)) == S_OK;
         return delivered;
     });
     if (ahead.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {

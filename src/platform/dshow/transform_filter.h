@@ -89,8 +89,8 @@ public:
     friend class CTransformOutputPin;
 
 protected:
-    // The streaming thread's, under m_csReceive; also cleared by a change of state, which holds m_csFilter alone so that
-    // it never waits for a sample that a paused renderer holds up.
+    // The streaming thread's, under m_csReceive; also cleared by a change of state, which holds m_csFilter alone so
+    // that it never waits for a sample that a paused renderer holds up.
     std::atomic<BOOL> m_bEOSDelivered = FALSE;
     std::atomic<BOOL> m_bSampleSkipped = FALSE;
     std::atomic<BOOL> m_bQualityChanged = FALSE;
