@@ -183,6 +183,11 @@ HRESULT CDecoderFilter::SetMediaType(PIN_DIRECTION direction, const CMediaType* 
     return direction == PINDIR_INPUT ? SetInputType(type) : SetOutputType(type);
 }
 
+HRESULT CDecoderFilter::BreakConnect(PIN_DIRECTION direction) {
+    if (direction == PINDIR_INPUT) subtitles_.setSegmentStart(0);
+    return CVideoTransformFilter::BreakConnect(direction);
+}
+
 HRESULT CDecoderFilter::SetInputType(const CMediaType* type) {
     if (type->pbFormat == nullptr) return E_INVALIDARG;
     const BITMAPINFOHEADER* header = findBitmapHeader(*type);

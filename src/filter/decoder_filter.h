@@ -38,6 +38,8 @@ public:
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT SetMediaType(PIN_DIRECTION direction, const CMediaType* type) override;
+    // The video's segment goes with its connection: the next stream's pictures count from 0 until it says otherwise.
+    HRESULT BreakConnect(PIN_DIRECTION direction) override;
     // Stopping ends the subtitle stream's flush, as it ends the video's, and empties the subtitle queue.
     STDMETHODIMP Stop() override;
     HRESULT BeginFlush() override;

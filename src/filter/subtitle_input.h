@@ -69,8 +69,8 @@ public:
     // A flush of the subtitle stream: the queue empties, and stays empty until the flush ends.
     void beginFlush();
     void endFlush();
-    // The filter has stopped: a flush of the subtitle stream ends, and the queue lets go of its packets, as the source's
-    // allocator takes its samples back.
+    // The filter has stopped: a flush of the subtitle stream ends, and the queue lets go of its packets, as the
+    // source's allocator takes its samples back.
     void stop();
     // The start of the video's segment: the pictures' times count from it.
     void setSegmentStart(REFERENCE_TIME start);

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filter/decoder_filter.h"
@@ -43,10 +45,11 @@ dshow::Chunk chunk(Bytes bytes, REFERENCE_TIME start = -1) {
     return c;
 }
 
-// A video source, a subtitle source and a sink around the filter; the subtitle source connects with `subtitles`.
+// A video source, a subtitle source and a sink around the filter, running; the subtitle source connects with
+// `subtitles`, and the sink only when `withOutput` says so.
 class SubtitleGraph {
 public:
-    explicit SubtitleGraph(const CMediaType& subtitles) {
+    explicit SubtitleGraph(const CMediaType& subtitles, bool withOutput = true) {
         posix::clearRegistry();
         HRESULT result = S_OK;
         filter_ = new CDecoderFilter(nullptr, &result);
@@ -60,7 +63,7 @@ public:
         EXPECT_EQ(graph_->add(sink_, L"Sink"), S_OK);
         EXPECT_EQ(graph_->connect(video_->output(), dshow::findPin(filter_, PINDIR_INPUT, 0)), S_OK);
         subtitleConnection_ = graph_->connect(subtitles_->output(), filter_->GetPin(2), &subtitles);
-        EXPECT_EQ(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()), S_OK);
+        if (withOutput) connectOutput();
         EXPECT_EQ(graph_->run(), S_OK);
     }
     SubtitleGraph(const SubtitleGraph&) = delete;
@@ -75,6 +78,7 @@ public:
 
     HRESULT subtitleConnection() const { return subtitleConnection_; }
     dshow::FilterGraph& graph() { return *graph_; }
+    CDecoderFilter& filter() { return *filter_; }
     dshow::PushSource& video() { return *video_; }
     dshow::PushSource& subtitles() { return *subtitles_; }
     dshow::SampleSink& sink() { return *sink_; }
@@ -93,6 +97,13 @@ public:
         EXPECT_EQ(subtitles_->output()->Disconnect(), S_OK);
         EXPECT_EQ(filter_->GetPin(2)->Disconnect(), S_OK);
     }
+    void reconnectVideo() {
+        IPin* input = dshow::findPin(filter_, PINDIR_INPUT, 0);
+        EXPECT_EQ(video_->output()->Disconnect(), S_OK);
+        EXPECT_EQ(input->Disconnect(), S_OK);
+        EXPECT_EQ(graph_->connect(video_->output(), input), S_OK);
+    }
+    void connectOutput() { EXPECT_EQ(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()), S_OK); }
     HRESULT connectSubtitles(const CMediaType& type) {
         return graph_->connect(subtitles_->output(), filter_->GetPin(2), &type);
     }
@@ -249,15 +260,14 @@ TEST(SubtitleInput, KeepsNoPacketThatComesDuringItsFlush) {
 }
 
 // A source that sends its subtitles ahead of the pictures, and takes the buffers that the pin asks for, sends as many
-// as the pin states before it waits for the pictures to catch up; each is drawn in its interval.
+// as the pin states before it waits for the pictures to catch up; the first is drawn in its interval.
 TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
     SubtitleGraph graph(host::subtitleInputType());
     ASSERT_EQ(graph.subtitleConnection(), S_OK);
     std::future<bool> ahead = std::async(std::launch::async, [&graph] {
+        const Bytes packet = subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]");
         bool delivered = true;
-        for (long i = 0; i < kSubtitleBuffers; ++i)
-            delivered &= graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))) ==
-                         S_OK;
+        for (long i = 0; i < kSubtitleBuffers; ++i) delivered &= graph.subtitles().push(chunk(packet)) == S_OK;
         return delivered;
     });
     if (ahead.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
@@ -271,7 +281,8 @@ TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
 }
 
 // What the subtitle stream left before a stop does not hold back the packets sent after the next run: a flush that
-// the stop ended, a packet sent ahead of pictures that never came, a sample of a type that the pin refused.
+// the stop ended, a packet sent ahead of pictures that never came, a sample of a type that the pin refused. So too
+// when the filter had no output connected before the stop, and so passed no picture.
 TEST(SubtitleInput, StartsAfreshAfterAStop) {
     const struct {
         const char* name;
@@ -280,7 +291,6 @@ TEST(SubtitleInput, StartsAfreshAfterAStop) {
         {"a flush", [](SubtitleGraph& graph) { EXPECT_EQ(graph.subtitles().beginFlush(), S_OK); }},
         {"a packet ahead",
          [](SubtitleGraph& graph) {
-             EXPECT_FALSE(graph.drawnAt(9 * kSecond));
              EXPECT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))),
                        S_OK);
          }},
@@ -293,16 +303,34 @@ TEST(SubtitleInput, StartsAfreshAfterAStop) {
          }},
     };
     for (const auto& [name, before] : kCases) {
-        SCOPED_TRACE(name);
-        SubtitleGraph graph(host::subtitleInputType());
-        ASSERT_EQ(graph.subtitleConnection(), S_OK);
-        before(graph);
-        ASSERT_EQ(graph.graph().stop(), S_OK);
-        ASSERT_EQ(graph.graph().run(), S_OK);
-        ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
-        ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
-        EXPECT_TRUE(graph.drawnAt(0));
+        for (bool withOutput : {true, false}) {
+            SCOPED_TRACE(testing::Message() << name << (withOutput ? "" : ", no output before the stop"));
+            SubtitleGraph graph(host::subtitleInputType(), withOutput);
+            ASSERT_EQ(graph.subtitleConnection(), S_OK);
+            before(graph);
+            ASSERT_EQ(graph.graph().stop(), S_OK);
+            if (!withOutput) graph.connectOutput();
+            ASSERT_EQ(graph.graph().run(), S_OK);
+            ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
+            EXPECT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+            EXPECT_TRUE(graph.drawnAt(0));
+        }
     }
+}
+
+// The pictures' times count from the segment of the video stream that is connected: a new connection starts at 0
+// until its source says otherwise.
+TEST(SubtitleInput, CountsThePicturesTimesFromTheConnectedVideosSegment) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ASSERT_EQ(graph.video().newSegment(5 * kSecond, 10 * kSecond), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_FALSE(graph.drawnAt(0)) << "at 5 s of the stream, after the packet's end";
+    ASSERT_EQ(graph.graph().stop(), S_OK);
+    graph.reconnectVideo();
+    ASSERT_EQ(graph.graph().run(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_TRUE(graph.drawnAt(0));
 }
 
 // The packets of a subtitle stream go with its connection: none is drawn once it is gone, and the packets of the
@@ -321,6 +349,51 @@ TEST(SubtitleInput, LetsGoOfItsPacketsWithItsConnection) {
     ASSERT_EQ(graph.graph().run(), S_OK);
     ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
     EXPECT_TRUE(graph.drawnAt(kFrame));
+}
+
+// The shape of every graph: one thread pushes pictures, another subtitles, and a third changes the graph's state,
+// flushes both streams and advances the subtitles, as a player and its application do. Under the thread sanitizer
+// this is the test of the filter's and the base classes' locks; after it the filter plays on as before.
+TEST(SubtitleInput, TakesPicturesAndSubtitlesWhileAnotherThreadChangesItsState) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ISubtitleControl* control = nullptr;
+    ASSERT_EQ(graph.filter().QueryInterface(IID_ISubtitleControl, reinterpret_cast<void**>(&control)), S_OK);
+    std::atomic<bool> done = false;
+    // The answers are those of whatever state the graph is in; what counts is that each push comes back.
+    std::thread video([&] {
+        for (int i = 0; !done; ++i) {
+            if (graph.video().push(chunk(rawPicture(), (i % 75) * kFrame)) != S_OK) std::this_thread::yield();
+        }
+    });
+    std::thread subtitles([&] {
+        while (!done) {
+            if (graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))) != S_OK) std::this_thread::yield();
+        }
+    });
+    dshow::FilterGraph& states = graph.graph();
+    for (int round = 0; round < 240; ++round) {
+        switch (round % 6) {
+            case 0: states.pause(); break;
+            case 1: states.run(); break;
+            case 2: graph.video().beginFlush(), graph.video().endFlush(); break;
+            case 3: graph.subtitles().beginFlush(), control->NextSubtitle(), graph.subtitles().endFlush(); break;
+            case 4: control->ClearSubtitles(); break;
+            case 5: states.stop(), states.run(); break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    done = true;
+    states.stop();  // lets a push that waits for a buffer go
+    video.join();
+    subtitles.join();
+    control->Release();
+    EXPECT_GT(graph.sink().samples().size(), 0u);
+
+    ASSERT_EQ(states.run(), S_OK);
+    ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_TRUE(graph.drawnAt(0));
 }
 
 // A graph is saved by its pins' ids and restored through FindPin: each of the three pins has its own.
