@@ -363,12 +363,15 @@ TEST(SubtitleInput, TakesPicturesAndSubtitlesWhileAnotherThreadChangesItsState) 
     // The answers are those of whatever state the graph is in; what counts is that each push comes back.
     std::thread video([&] {
         for (int i = 0; !done; ++i) {
+            if (i % 75 == 0) graph.video().newSegment(0, 3 * kSecond);
             if (graph.video().push(chunk(rawPicture(), (i % 75) * kFrame)) != S_OK) std::this_thread::yield();
+            if (i % 75 == 74) graph.video().endOfStream();
         }
     });
     std::thread subtitles([&] {
-        while (!done) {
+        for (int i = 0; !done; ++i) {
             if (graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))) != S_OK) std::this_thread::yield();
+            if (i % 10 == 9) graph.subtitles().endOfStream(), graph.subtitles().newSegment(0, 3 * kSecond);
         }
     });
     dshow::FilterGraph& states = graph.graph();
