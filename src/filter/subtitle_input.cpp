@@ -271,13 +271,17 @@ STDMETHODIMP CSubtitleInputPin::EndOfStream() {
     return FAILED(result) ? result : S_OK;
 }
 
+// The pin's flag and the queue's change together under the pins' lock, so that a stop between them cannot end one
+// flush and leave the other.
 STDMETHODIMP CSubtitleInputPin::BeginFlush() {
+    const CAutoLock lock(m_pLock);
     const HRESULT result = CBaseInputPin::BeginFlush();
     subtitles_->beginFlush();
     return result;
 }
 
 STDMETHODIMP CSubtitleInputPin::EndFlush() {
+    const CAutoLock lock(m_pLock);
     subtitles_->endFlush();
     return CBaseInputPin::EndFlush();
 }

@@ -288,7 +288,11 @@ TEST(SubtitleInput, StartsAfreshAfterAStop) {
         const char* name;
         void (*before)(SubtitleGraph& graph);
     } kCases[] = {
-        {"a flush", [](SubtitleGraph& graph) { EXPECT_EQ(graph.subtitles().beginFlush(), S_OK); }},
+        {"a flush",
+         [](SubtitleGraph& graph) {
+             EXPECT_EQ(graph.subtitles().beginFlush(), S_OK);
+             EXPECT_EQ(graph.subtitles().endOfStream(), S_OK) << "the end of a flushed stream, taken";
+         }},
         {"a packet ahead",
          [](SubtitleGraph& graph) {
              EXPECT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))),
@@ -300,6 +304,7 @@ TEST(SubtitleInput, StartsAfreshAfterAStop) {
              dshow::Chunk refused = chunk(subtitlePacket(kWidth, kHeight));
              refused.type = &video;
              EXPECT_EQ(graph.subtitles().push(refused), VFW_E_INVALIDMEDIATYPE);
+             EXPECT_EQ(graph.graph().count(EC_ERRORABORT), 1) << "the graph hears of the refused type";
          }},
     };
     for (const auto& [name, before] : kCases) {
@@ -363,12 +368,15 @@ TEST(SubtitleInput, TakesPicturesAndSubtitlesWhileAnotherThreadChangesItsState) 
     // The answers are those of whatever state the graph is in; what counts is that each push comes back.
     std::thread video([&] {
         for (int i = 0; !done; ++i) {
+            if (i % 75 == 0) graph.video().newSegment(0, 3 * kSecond);
             if (graph.video().push(chunk(rawPicture(), (i % 75) * kFrame)) != S_OK) std::this_thread::yield();
+            if (i % 75 == 74) graph.video().endOfStream();
         }
     });
     std::thread subtitles([&] {
-        while (!done) {
+        for (int i = 0; !done; ++i) {
             if (graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))) != S_OK) std::this_thread::yield();
+            if (i % 10 == 9) graph.subtitles().endOfStream(), graph.subtitles().newSegment(0, 3 * kSecond);
         }
     });
     dshow::FilterGraph& states = graph.graph();
