@@ -17,7 +17,7 @@ struct Graph {
     uint8_t video;  // as Video
     uint8_t width;  // 16 and twice this, less the remainder of 48
     uint8_t height;
-    uint8_t subtitles;  // 1: the subtitle source starts connected
+    uint8_t subtitles;  // odd: the subtitle source starts connected; half of it chooses the output format
 };
 
 enum class Step : uint8_t {

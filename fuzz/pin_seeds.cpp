@@ -111,8 +111,10 @@ std::vector<Bytes> pinSeeds(const std::vector<Bytes>& chunks) {
     std::vector<Bytes> seeds = sequences(kPlanar);
     seeds.push_back(everyStep(kPlanar, {}));
     seeds.push_back(everyStep({static_cast<uint8_t>(Video::OtherRaw), 21, 13, 1}, {}));
-    // 48 x 32
-    seeds.push_back(everyStep({static_cast<uint8_t>(Video::Mpeg4), 16, 8, 1}, chunks));
+    // 48 x 32, into each of the output formats
+    for (uint8_t output = 0; output < 7; ++output)
+        seeds.push_back(
+            everyStep({static_cast<uint8_t>(Video::Mpeg4), 16, 8, static_cast<uint8_t>(1 + 2 * output)}, chunks));
     return seeds;
 }
 

@@ -119,13 +119,21 @@ public:
         filter_->NonDelegatingAddRef();
         video_ = dshow::PushSource::create(videoType(width_), kVideoBuffer);
         subtitles_ = dshow::PushSource::create(subtitleType_, kSubtitleBuffer);
-        sink_ = dshow::SampleSink::create(dshow::SampleSink::videoSubtypes({MEDIASUBTYPE_YV12}));
+        static const GUID* const kOutputs[] = {&MEDIASUBTYPE_YV12,  &MEDIASUBTYPE_YUY2,  &MEDIASUBTYPE_UYVY,
+                                               &MEDIASUBTYPE_RGB32, &MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_RGB565,
+                                               &MEDIASUBTYPE_RGB555};
+        const GUID& output = *kOutputs[setup.subtitles / 2 % std::size(kOutputs)];
+        planarOutput_ = output == MEDIASUBTYPE_YV12;
+        sameSizeOutput_ = !planarOutput_ && output != MEDIASUBTYPE_YUY2;
+        sink_ = dshow::SampleSink::create(dshow::SampleSink::videoSubtypes({output}));
         graph_->add(video_, L"Video");
         graph_->add(subtitles_, L"Subtitles");
         graph_->add(filter_, L"Decoder");
         graph_->add(sink_, L"Sink");
         require(graph_->connect(video_->output(), dshow::findPin(filter_, PINDIR_INPUT, 0)) == S_OK, "video connects");
-        require(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()) == S_OK, "output connects");
+        // UYVY is offered in the extended YUV mode.
+        if (output == MEDIASUBTYPE_UYVY) settings()->SetYuvExtendedMode(1);
+        require(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()) == S_OK, "the output connects");
         if (setup.subtitles % 2 == 1) reconnect();
     }
     PinGraph(const PinGraph&) = delete;
@@ -268,14 +276,14 @@ private:
         } else {
             sample.bytes = planarPicture(otherSize ? width_ + 2 * (1 + record.c % 8) : width_, height_);
         }
-        const HRESULT expected = model_.videoAnswer();
-        const HRESULT result = video_->push(sample);
-        require(result == expected, "a picture is answered as the base classes answer");
+        // An output other than YV12 and YUY2 keeps the input's size: a change to another is refused.
+        const HRESULT expected = otherSize && sameSizeOutput_ ? refuseVideoType() : model_.videoAnswer();
+        require(video_->push(sample) == expected, "a picture is answered as the base classes answer");
         if (expected != S_OK || sample.preroll) return;
         ++model_.delivered;
         const bool drawn = model_.draws(timed, sample.start, sample.stop);
         // Only a planar picture of the connection's own size passes through unchanged.
-        if (kind_ == Video::Planar && !otherSize)
+        if (kind_ == Video::Planar && planarOutput_ && !otherSize)
             require(drawn == subtitleDrawn(), "a subtitle is drawn in its interval");
     }
 
@@ -300,13 +308,17 @@ private:
         sample.bytes = planarPicture(width_, height_);
         const CMediaType refused = host::videoInputType(QUMO_FOURCC('Y', 'V', '1', '2'), -width_, height_, kFrame);
         sample.type = &refused;
-        HRESULT expected = model_.videoAnswer();
-        if (expected == S_OK) {
-            // The base pin ends the stream, tells the graph and refuses what follows until a flush or a stop.
-            expected = VFW_E_INVALIDMEDIATYPE;
-            model_.videoError = true, ++model_.endOfStreams, ++model_.aborts;
-        }
-        require(video_->push(sample) == expected, "a picture of a refused type is answered as the base pin answers");
+        require(video_->push(sample) == refuseVideoType(),
+                "a picture of a refused type is answered as the base pin answers");
+    }
+
+    // The answer to a picture of a type that the video input refuses.
+    HRESULT refuseVideoType() {
+        const HRESULT expected = model_.videoAnswer();
+        if (expected != S_OK) return expected;
+        // The base pin ends the stream, tells the graph and refuses what follows until a flush or a stop.
+        model_.videoError = true, ++model_.endOfStreams, ++model_.aborts;
+        return VFW_E_INVALIDMEDIATYPE;
     }
 
     void subtitle(StepRecord record) {
@@ -423,10 +435,16 @@ private:
         require(properties.cBuffers >= filter::kSubtitleBuffers, "the subtitle pin asks for enough buffers");
     }
 
-    void setting(StepRecord record) {
+    // Not counted: the object lives as long as the filter.
+    IDecoderSettings* settings() {
         IDecoderSettings* settings = nullptr;
         require(filter_->NonDelegatingQueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)) == S_OK,
                 "the filter has settings");
+        return settings;
+    }
+
+    void setting(StepRecord record) {
+        IDecoderSettings* settings = this->settings();
         const int value = record.a;
         switch (record.b % 14) {
             case 0: settings->SetPostprocessing(value); break;
@@ -467,6 +485,7 @@ private:
 
     Video kind_;
     int width_ = 0, height_ = 0;
+    bool planarOutput_ = true, sameSizeOutput_ = false;
     const CMediaType subtitleType_ = host::subtitleInputType();
     std::unique_ptr<dshow::FilterGraph> graph_ = std::make_unique<dshow::FilterGraph>();
     filter::CDecoderFilter* filter_ = nullptr;
