@@ -123,9 +123,7 @@ private:
 
 }  // namespace
 
-const char kFilterSource[] =
-    "the registered qumodec.ax (regsvr32 qumodec.ax), in a graph that the system's graph "
-    "manager builds";
+const char kFilterSource[] = "the registered qumodec.ax, in a graph of the system's";
 
 std::unique_ptr<Player> makeFilterPlayer(const VideoStream& video, const Options& options, const std::string&) {
     return std::make_unique<GraphPlayer>(video, options);
