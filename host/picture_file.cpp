@@ -70,6 +70,7 @@ void PictureFile::finish(std::span<const uint8_t> lastPicture) {
 }
 
 void PictureFile::write(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;  // whose data may be null, which fwrite does not take
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) fail(std::strerror(errno));
 }

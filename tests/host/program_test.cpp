@@ -1,7 +1,8 @@
 #include <gmock/gmock.h>
 
-#include <regex>
+#include <cstdio>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "framework/fourcc.h"
@@ -116,13 +117,12 @@ TEST_F(Program, WritesThePicturesBeforeTheDamage) {
 TEST_F(Program, TakesTheSettingsInTheRangesOfItsHelp) {
     setInput(rawClip({kGrey}));
     ASSERT_EQ(run("--help >help"), 0);
-    const std::string help = text("help");
-    const std::regex range(R"(([a-z-]+) (-?[0-9]+)\.\.(-?[0-9]+))");
+    std::istringstream words(text("help"));
     int settings = 0;
-    for (auto match = std::sregex_iterator(help.begin(), help.end(), range); match != std::sregex_iterator();
-         ++match, ++settings) {
-        const std::string name = (*match)[1];
-        const int low = std::stoi((*match)[2]), high = std::stoi((*match)[3]);
+    for (std::string name, word; words >> word; name = word) {
+        int low = 0, high = 0;
+        if (std::sscanf(word.c_str(), "%d..%d", &low, &high) != 2) continue;
+        ++settings;
         for (const auto& [value, status] : {std::pair{low - 1, 2}, {low, 0}, {high, 0}, {high + 1, 2}}) {
             EXPECT_EQ(run("--set " + name + "=" + std::to_string(value) + " in.avi"), status) << name << "=" << value;
         }
