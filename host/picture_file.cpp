@@ -99,7 +99,7 @@ void PictureFile::writeY4mChroma(const uint8_t* plane) {
     for (int y = 0; y < (video_.height + 1) / 2; ++y) {
         if (y < height && width > 0) {
             std::copy_n(plane + y * width, width, row.begin());
-            row.back() = row[width - 1];
+            std::fill(row.begin() + width, row.end(), row[width - 1]);
         }
         write(row);
     }
