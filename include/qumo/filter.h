@@ -90,7 +90,8 @@ struct IDecoderSettings : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE AcknowledgeDefaults() = 0;
 };
 
-/* The subtitles received on the pin "Subtitle Input" wait in a queue; the first is drawn in its interval. */
+/* The subtitles received on the pin "Subtitle Input" wait in a queue, which a flush, a stop and the pin's
+ * disconnection empty; the first is drawn in its interval. */
 struct ISubtitleControl : IUnknown {
     /* Drops the current subtitle. */
     virtual HRESULT STDMETHODCALLTYPE NextSubtitle() = 0;

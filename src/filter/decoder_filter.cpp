@@ -51,7 +51,7 @@ CUnknown* WINAPI CDecoderFilter::CreateInstance(LPUNKNOWN outer, HRESULT* result
 
 CDecoderFilter::CDecoderFilter(LPUNKNOWN outer, HRESULT*)
     : CVideoTransformFilter(nullptr, outer, CLSID_QumoVideoDecoder) {
-    const CAutoLock lock(&filterLock_);
+    const CAutoLock lock(&partsLock_);
     hasDirectDraw7_ = isDirectDraw7Available();
     settings_ = defaultSettings();
     DecoderSettings loaded{};
@@ -60,7 +60,7 @@ CDecoderFilter::CDecoderFilter(LPUNKNOWN outer, HRESULT*)
 }
 
 CDecoderFilter::~CDecoderFilter() {
-    const CAutoLock lock(&filterLock_);
+    const CAutoLock lock(&partsLock_);
     ReleaseCodec();
     subtitles_.clear();
     subtitles_.deletePin();
@@ -92,7 +92,7 @@ STDMETHODIMP CDecoderFilter::NonDelegatingQueryInterface(REFIID iid, void** obje
     if (iid == IID_ISubtitleControl) return GetInterface(static_cast<ISubtitleControl*>(this), object);
     if (iid == IID_IDecoderSettings || iid == IID_IDecoderSettings2) {
         if (object == nullptr) return E_POINTER;
-        const CAutoLock lock(&filterLock_);
+        const CAutoLock lock(&partsLock_);
         if (!settingsObject_) {
             const std::lock_guard codec(codecLock_);
             settingsObject_.reset(new (std::nothrow) CDecoderSettings(&settings_, entry_, handle_, codecLock_));
@@ -106,7 +106,7 @@ STDMETHODIMP CDecoderFilter::NonDelegatingQueryInterface(REFIID iid, void** obje
 
 STDMETHODIMP CDecoderFilter::GetPages(CAUUID* pages) {
     if (pages == nullptr) return E_POINTER;
-    const CAutoLock lock(&filterLock_);
+    const CAutoLock lock(&partsLock_);
     pages->cElems = 1;
     pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
     if (pages->pElems == nullptr) return E_OUTOFMEMORY;
@@ -119,7 +119,7 @@ STDMETHODIMP CDecoderFilter::GetPages(CAUUID* pages) {
 int CDecoderFilter::GetPinCount() { return 3; }
 
 CBasePin* CDecoderFilter::GetPin(int index) {
-    const CAutoLock lock(&filterLock_);
+    const CAutoLock lock(&partsLock_);
     if (m_pInput == nullptr) {
         HRESULT result = S_OK;
         m_pInput = new (std::nothrow) CTransformInputPin(NAME("Transform input pin"), this, &result, L"XForm In");
@@ -181,6 +181,11 @@ HRESULT CDecoderFilter::CheckTransform(const CMediaType* input, const CMediaType
 HRESULT CDecoderFilter::SetMediaType(PIN_DIRECTION direction, const CMediaType* type) {
     if (type == nullptr) return E_POINTER;
     return direction == PINDIR_INPUT ? SetInputType(type) : SetOutputType(type);
+}
+
+HRESULT CDecoderFilter::BreakConnect(PIN_DIRECTION direction) {
+    if (direction == PINDIR_INPUT) subtitles_.setSegmentStart(0);
+    return CVideoTransformFilter::BreakConnect(direction);
 }
 
 HRESULT CDecoderFilter::SetInputType(const CMediaType* type) {
@@ -459,7 +464,15 @@ void CDecoderFilter::CopySampleProperties(IMediaSample* input, IMediaSample* out
     if (SUCCEEDED(input->GetTime(&timeStart, &timeEnd))) output->SetTime(&timeStart, &timeEnd);
 }
 
-// ---- Flushes, segments and subtitle requests ----
+// ---- Stopping, flushes, segments and subtitle requests ----
+
+STDMETHODIMP CDecoderFilter::Stop() {
+    const CAutoLock lock(&m_csFilter);
+    const HRESULT result = CVideoTransformFilter::Stop();
+    // After the state says stopped, whatever pins are connected.
+    if (IsStopped()) subtitles_.stop();
+    return result;
+}
 
 HRESULT CDecoderFilter::BeginFlush() {
     subtitles_.clear();

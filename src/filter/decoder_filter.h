@@ -38,6 +38,10 @@ public:
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT SetMediaType(PIN_DIRECTION direction, const CMediaType* type) override;
+    // The video's segment goes with its connection: the next stream's pictures count from 0 until it says otherwise.
+    HRESULT BreakConnect(PIN_DIRECTION direction) override;
+    // Stopping ends the subtitle stream's flush, as it ends the video's, and empties the subtitle queue.
+    STDMETHODIMP Stop() override;
     HRESULT BeginFlush() override;
     HRESULT EndFlush() override;
     HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
@@ -69,10 +73,11 @@ private:
     // The filter's locks, in the order in which they are taken: a lock is never taken while one below it is held.
     //   m_csFilter, the base's: the filter's state and its pins' connections and flushes.
     //   m_csReceive, the base's: the video sample in Transform; stopping and the end of a flush wait for it.
-    //   filterLock_: construction, destruction, the making of the pins and of the settings object, GetPages.
+    //   partsLock_: the filter's parts as they are made and unmade (construction, destruction, the pins, the settings
+    //   object) and GetPages.
     //   codecLock_ (below): the codec and the settings.
-    //   The subtitle input's lock (subtitle_input.h): the subtitle queue.
-    CCritSec filterLock_;
+    //   The subtitle input's subtitleLock_ (subtitle_input.h): the subtitle queue.
+    CCritSec partsLock_;
     BITMAPINFOHEADER inputHeader_{};
     BITMAPINFOHEADER outputHeader_{};
 

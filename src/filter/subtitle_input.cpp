@@ -35,7 +35,7 @@ REFERENCE_TIME saturatingAdd(REFERENCE_TIME a, REFERENCE_TIME b) {
 
 }  // namespace
 
-SubtitleInput::SubtitleInput(CBaseFilter* filter, CCritSec* filterLock) : filter_(filter), filterLock_(filterLock) {}
+SubtitleInput::SubtitleInput(CBaseFilter* filter, CCritSec* pinLock) : filter_(filter), pinLock_(pinLock) {}
 
 SubtitleInput::~SubtitleInput() {
     clear();
@@ -43,7 +43,7 @@ SubtitleInput::~SubtitleInput() {
 }
 
 CSubtitleInputPin* SubtitleInput::createPin(HRESULT* result) {
-    pin_ = new (std::nothrow) CSubtitleInputPin(filter_, filterLock_, this, result);
+    pin_ = new (std::nothrow) CSubtitleInputPin(filter_, pinLock_, this, result);
     return pin_;
 }
 
@@ -53,8 +53,9 @@ void SubtitleInput::deletePin() {
 }
 
 HRESULT SubtitleInput::queue(IMediaSample* sample) {
-    if (filter_->IsStopped()) return E_FAIL;
     const CAutoLock lock(&subtitleLock_);
+    // Under the lock: a stop empties the queue after the state says stopped, so no packet is kept past it.
+    if (filter_->IsStopped()) return E_FAIL;
     // The pin checked before the flush began: a packet from before the flush is not kept after it.
     if (flushing_) return S_FALSE;
     try {
@@ -93,6 +94,12 @@ void SubtitleInput::beginFlush() {
 void SubtitleInput::endFlush() {
     const CAutoLock lock(&subtitleLock_);
     flushing_ = false;
+}
+
+void SubtitleInput::stop() {
+    const CAutoLock lock(&subtitleLock_);
+    flushing_ = false;
+    clear();
 }
 
 void SubtitleInput::setSegmentStart(REFERENCE_TIME start) {
@@ -245,6 +252,12 @@ HRESULT CSubtitleInputPin::GetMediaType(int position, CMediaType* type) {
     return S_OK;
 }
 
+STDMETHODIMP CSubtitleInputPin::GetAllocatorRequirements(ALLOCATOR_PROPERTIES* properties) {
+    if (properties == nullptr) return E_POINTER;
+    *properties = {kSubtitleBuffers, 0, 1, 0};
+    return S_OK;
+}
+
 STDMETHODIMP CSubtitleInputPin::Receive(IMediaSample* sample) {
     const HRESULT result = CBaseInputPin::Receive(sample);
     if (result != S_OK) return result;
@@ -258,15 +271,24 @@ STDMETHODIMP CSubtitleInputPin::EndOfStream() {
     return FAILED(result) ? result : S_OK;
 }
 
+// The pin's flag and the queue's change together under the pins' lock, so that a stop between them cannot end one
+// flush and leave the other.
 STDMETHODIMP CSubtitleInputPin::BeginFlush() {
+    const CAutoLock lock(m_pLock);
     const HRESULT result = CBaseInputPin::BeginFlush();
     subtitles_->beginFlush();
     return result;
 }
 
 STDMETHODIMP CSubtitleInputPin::EndFlush() {
+    const CAutoLock lock(m_pLock);
     subtitles_->endFlush();
     return CBaseInputPin::EndFlush();
+}
+
+HRESULT CSubtitleInputPin::BreakConnect() {
+    subtitles_->clear();
+    return CBaseInputPin::BreakConnect();
 }
 
 // A packet carries its interval in its bytes: the pictures' times count from the video's segment alone.

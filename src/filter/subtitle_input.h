@@ -18,6 +18,11 @@ class SubtitleInput;
 
 inline constexpr WCHAR kSubtitlePinName[] = L"Subtitle Input";
 
+// The buffers that the subtitle pin asks its source for. The queue holds each packet until the pictures pass its
+// interval, so a source can send this many packets ahead of the pictures before it waits for them: at one line every
+// three seconds, a minute and a half.
+inline constexpr long kSubtitleBuffers = 32;
+
 // "Subtitle Input": takes QMSB packets and queues them. Its stream is its own: its type, end, flushes and segments
 // act on the subtitle queue alone and never reach the video's input, codec or downstream pin. Its id is its name.
 class CSubtitleInputPin final : public CBaseInputPin {
@@ -27,11 +32,15 @@ public:
     // Video of subtype QMSB with a bitmap header that says QMSB, in either case.
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
+    // kSubtitleBuffers buffers, of the size that the source chooses.
+    STDMETHODIMP GetAllocatorRequirements(ALLOCATOR_PROPERTIES* properties) override;
     STDMETHODIMP Receive(IMediaSample* sample) override;
     STDMETHODIMP EndOfStream() override;
     STDMETHODIMP BeginFlush() override;
     STDMETHODIMP EndFlush() override;
     STDMETHODIMP NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
+    // The packets of a stream go with its connection, and with them the samples of its allocator.
+    HRESULT BreakConnect() override;
 
 private:
     SubtitleInput* subtitles_;
@@ -41,8 +50,8 @@ private:
 // the subtitle stream's thread, pictures on the video's, requests on any.
 class SubtitleInput {
 public:
-    // The pin is the filter's and shares its lock.
-    SubtitleInput(CBaseFilter* filter, CCritSec* filterLock);
+    // The pin is the filter's and shares the lock of its pins, `m_csFilter`.
+    SubtitleInput(CBaseFilter* filter, CCritSec* pinLock);
     ~SubtitleInput();
     SubtitleInput(const SubtitleInput&) = delete;
     SubtitleInput& operator=(const SubtitleInput&) = delete;
@@ -60,6 +69,9 @@ public:
     // A flush of the subtitle stream: the queue empties, and stays empty until the flush ends.
     void beginFlush();
     void endFlush();
+    // The filter has stopped: a flush of the subtitle stream ends, and the queue lets go of its packets, as the
+    // source's allocator takes its samples back.
+    void stop();
     // The start of the video's segment: the pictures' times count from it.
     void setSegmentStart(REFERENCE_TIME start);
 
@@ -75,7 +87,7 @@ private:
     bool saveUnder(const OverlayTarget& target);
 
     CBaseFilter* filter_;
-    CCritSec* filterLock_;
+    CCritSec* pinLock_;  // the filter's: its state and its pins' connections and flushes
     CSubtitleInputPin* pin_ = nullptr;
 
     // The overlay's geometry and its under-picture saves are the video streaming thread's alone.

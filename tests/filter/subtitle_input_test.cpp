@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filter/decoder_filter.h"
@@ -41,10 +45,11 @@ dshow::Chunk chunk(Bytes bytes, REFERENCE_TIME start = -1) {
     return c;
 }
 
-// A video source, a subtitle source and a sink around the filter; the subtitle source connects with `subtitles`.
+// A video source, a subtitle source and a sink around the filter, running; the subtitle source connects with
+// `subtitles`, and the sink only when `withOutput` says so.
 class SubtitleGraph {
 public:
-    explicit SubtitleGraph(const CMediaType& subtitles) {
+    explicit SubtitleGraph(const CMediaType& subtitles, bool withOutput = true) {
         posix::clearRegistry();
         HRESULT result = S_OK;
         filter_ = new CDecoderFilter(nullptr, &result);
@@ -58,7 +63,7 @@ public:
         EXPECT_EQ(graph_->add(sink_, L"Sink"), S_OK);
         EXPECT_EQ(graph_->connect(video_->output(), dshow::findPin(filter_, PINDIR_INPUT, 0)), S_OK);
         subtitleConnection_ = graph_->connect(subtitles_->output(), filter_->GetPin(2), &subtitles);
-        EXPECT_EQ(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()), S_OK);
+        if (withOutput) connectOutput();
         EXPECT_EQ(graph_->run(), S_OK);
     }
     SubtitleGraph(const SubtitleGraph&) = delete;
@@ -72,6 +77,8 @@ public:
     }
 
     HRESULT subtitleConnection() const { return subtitleConnection_; }
+    dshow::FilterGraph& graph() { return *graph_; }
+    CDecoderFilter& filter() { return *filter_; }
     dshow::PushSource& video() { return *video_; }
     dshow::PushSource& subtitles() { return *subtitles_; }
     dshow::SampleSink& sink() { return *sink_; }
@@ -79,6 +86,26 @@ public:
     Bytes lastPicture() {
         const std::vector<dshow::ReceivedSample> received = sink_->samples();
         return received.empty() ? Bytes() : received.back().bytes;
+    }
+    // Whether the picture of the video pushed at `start` has a subtitle drawn on it.
+    bool drawnAt(REFERENCE_TIME start) {
+        EXPECT_EQ(video_->push(chunk(rawPicture(), start)), S_OK);
+        return lastPicture() != rawPicture();
+    }
+    // Both ends of the subtitle connection, as a graph disconnects it.
+    void disconnectSubtitles() {
+        EXPECT_EQ(subtitles_->output()->Disconnect(), S_OK);
+        EXPECT_EQ(filter_->GetPin(2)->Disconnect(), S_OK);
+    }
+    void reconnectVideo() {
+        IPin* input = dshow::findPin(filter_, PINDIR_INPUT, 0);
+        EXPECT_EQ(video_->output()->Disconnect(), S_OK);
+        EXPECT_EQ(input->Disconnect(), S_OK);
+        EXPECT_EQ(graph_->connect(video_->output(), input), S_OK);
+    }
+    void connectOutput() { EXPECT_EQ(graph_->connect(dshow::findPin(filter_, PINDIR_OUTPUT), sink_->input()), S_OK); }
+    HRESULT connectSubtitles(const CMediaType& type) {
+        return graph_->connect(subtitles_->output(), filter_->GetPin(2), &type);
     }
 
 private:
@@ -230,6 +257,151 @@ TEST(SubtitleInput, KeepsNoPacketThatComesDuringItsFlush) {
     allocator->Decommit();
     allocator->Release();
     filter->Stop();
+}
+
+// A source that sends its subtitles ahead of the pictures, and takes the buffers that the pin asks for, sends as many
+// as the pin states before it waits for the pictures to catch up; the first is drawn in its interval.
+TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    std::future<bool> ahead = std::async(std::launch::async, [&graph] {
+        const Bytes packet = subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]");
+        bool delivered = true;
+        for (long i = 0; i < kSubtitleBuffers; ++i) delivered &= graph.subtitles().push(chunk(packet)) == S_OK;
+        return delivered;
+    });
+    if (ahead.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        graph.graph().stop();  // the source's allocator lets the waiting push go
+        ahead.wait();
+        FAIL() << "the source waits for a buffer that the queue holds";
+    }
+    EXPECT_TRUE(ahead.get());
+    EXPECT_FALSE(graph.drawnAt(9 * kSecond));
+    EXPECT_TRUE(graph.drawnAt(10 * kSecond));
+}
+
+// What the subtitle stream left before a stop does not hold back the packets sent after the next run: a flush that
+// the stop ended, a packet sent ahead of pictures that never came, a sample of a type that the pin refused. So too
+// when the filter had no output connected before the stop, and so passed no picture.
+TEST(SubtitleInput, StartsAfreshAfterAStop) {
+    const struct {
+        const char* name;
+        void (*before)(SubtitleGraph& graph);
+    } kCases[] = {
+        {"a flush",
+         [](SubtitleGraph& graph) {
+             EXPECT_EQ(graph.subtitles().beginFlush(), S_OK);
+             EXPECT_EQ(graph.subtitles().endOfStream(), S_OK) << "the end of a flushed stream, taken";
+         }},
+        {"a packet ahead",
+         [](SubtitleGraph& graph) {
+             EXPECT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]"))),
+                       S_OK);
+         }},
+        {"a refused type",
+         [](SubtitleGraph& graph) {
+             const CMediaType video = host::videoInputType(kRaw, kWidth, kHeight, kFrame);
+             dshow::Chunk refused = chunk(subtitlePacket(kWidth, kHeight));
+             refused.type = &video;
+             EXPECT_EQ(graph.subtitles().push(refused), VFW_E_INVALIDMEDIATYPE);
+             EXPECT_EQ(graph.graph().count(EC_ERRORABORT), 1) << "the graph hears of the refused type";
+         }},
+    };
+    for (const auto& [name, before] : kCases) {
+        for (bool withOutput : {true, false}) {
+            SCOPED_TRACE(testing::Message() << name << (withOutput ? "" : ", no output before the stop"));
+            SubtitleGraph graph(host::subtitleInputType(), withOutput);
+            ASSERT_EQ(graph.subtitleConnection(), S_OK);
+            before(graph);
+            ASSERT_EQ(graph.graph().stop(), S_OK);
+            if (!withOutput) graph.connectOutput();
+            ASSERT_EQ(graph.graph().run(), S_OK);
+            ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
+            EXPECT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+            EXPECT_TRUE(graph.drawnAt(0));
+        }
+    }
+}
+
+// The pictures' times count from the segment of the video stream that is connected: a new connection starts at 0
+// until its source says otherwise.
+TEST(SubtitleInput, CountsThePicturesTimesFromTheConnectedVideosSegment) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ASSERT_EQ(graph.video().newSegment(5 * kSecond, 10 * kSecond), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_FALSE(graph.drawnAt(0)) << "at 5 s of the stream, after the packet's end";
+    ASSERT_EQ(graph.graph().stop(), S_OK);
+    graph.reconnectVideo();
+    ASSERT_EQ(graph.graph().run(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_TRUE(graph.drawnAt(0));
+}
+
+// The packets of a subtitle stream go with its connection: none is drawn once it is gone, and the packets of the
+// next connection are drawn.
+TEST(SubtitleInput, LetsGoOfItsPacketsWithItsConnection) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    ASSERT_EQ(graph.graph().stop(), S_OK);
+    graph.disconnectSubtitles();
+    ASSERT_EQ(graph.graph().run(), S_OK);
+    EXPECT_FALSE(graph.drawnAt(0)) << "drawn with no subtitle stream connected";
+
+    ASSERT_EQ(graph.graph().stop(), S_OK);
+    ASSERT_EQ(graph.connectSubtitles(host::subtitleInputType()), S_OK);
+    ASSERT_EQ(graph.graph().run(), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_TRUE(graph.drawnAt(kFrame));
+}
+
+// The shape of every graph: one thread pushes pictures, another subtitles, and a third changes the graph's state,
+// flushes both streams and advances the subtitles, as a player and its application do. Under the thread sanitizer
+// this is the test of the filter's and the base classes' locks; after it the filter plays on as before.
+TEST(SubtitleInput, TakesPicturesAndSubtitlesWhileAnotherThreadChangesItsState) {
+    SubtitleGraph graph(host::subtitleInputType());
+    ASSERT_EQ(graph.subtitleConnection(), S_OK);
+    ISubtitleControl* control = nullptr;
+    ASSERT_EQ(graph.filter().QueryInterface(IID_ISubtitleControl, reinterpret_cast<void**>(&control)), S_OK);
+    std::atomic<bool> done = false;
+    // The answers are those of whatever state the graph is in; what counts is that each push comes back.
+    std::thread video([&] {
+        for (int i = 0; !done; ++i) {
+            if (i % 75 == 0) graph.video().newSegment(0, 3 * kSecond);
+            if (graph.video().push(chunk(rawPicture(), (i % 75) * kFrame)) != S_OK) std::this_thread::yield();
+            if (i % 75 == 74) graph.video().endOfStream();
+        }
+    });
+    std::thread subtitles([&] {
+        for (int i = 0; !done; ++i) {
+            if (graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))) != S_OK) std::this_thread::yield();
+            if (i % 10 == 9) graph.subtitles().endOfStream(), graph.subtitles().newSegment(0, 3 * kSecond);
+        }
+    });
+    dshow::FilterGraph& states = graph.graph();
+    for (int round = 0; round < 240; ++round) {
+        switch (round % 6) {
+            case 0: states.pause(); break;
+            case 1: states.run(); break;
+            case 2: graph.video().beginFlush(), graph.video().endFlush(); break;
+            case 3: graph.subtitles().beginFlush(), control->NextSubtitle(), graph.subtitles().endFlush(); break;
+            case 4: control->ClearSubtitles(); break;
+            case 5: states.stop(), states.run(); break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    done = true;
+    states.stop();  // lets a push that waits for a buffer go
+    video.join();
+    subtitles.join();
+    control->Release();
+    EXPECT_GT(graph.sink().samples().size(), 0u);
+
+    ASSERT_EQ(states.run(), S_OK);
+    ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
+    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    EXPECT_TRUE(graph.drawnAt(0));
 }
 
 // A graph is saved by its pins' ids and restored through FindPin: each of the three pins has its own.

@@ -8,10 +8,11 @@
 
 namespace qumo::filter {
 
-// 4 x 2 red pixels at the top left of a frame of the reference size, from 0 to 3 s.
-inline std::vector<uint8_t> subtitlePacket(int32_t referenceWidth, int32_t referenceHeight) {
+// 4 x 2 red pixels at the top left of a frame of the reference size, in `interval` (27 characters), by default from
+// 0 to 3 s.
+inline std::vector<uint8_t> subtitlePacket(int32_t referenceWidth, int32_t referenceHeight,
+                                           const char (&interval)[28] = "[00:00:00.000-00:00:03.000]") {
     std::vector<uint8_t> packet(59 + 4);
-    const char interval[] = "[00:00:00.000-00:00:03.000]";
     std::memcpy(packet.data(), interval, sizeof interval - 1);
     packet[27] = 4;    // width
     packet[29] = 2;    // height

@@ -2,6 +2,8 @@
 // by id, its graph and the events it reports there. CEnumPins walks the pins.
 #pragma once
 
+#include <atomic>
+
 #include "platform/com_object.h"
 #include "platform/dshow/pins.h"
 #include "platform/dshow/unknown.h"
@@ -47,7 +49,8 @@ public:
     virtual LONG GetPinVersion() { return m_PinVersion; }
 
 protected:
-    FILTER_STATE m_State = State_Stopped;
+    // Written under the filter's lock; read without it by the streaming threads' checks.
+    std::atomic<FILTER_STATE> m_State = State_Stopped;
     IReferenceClock* m_pClock = nullptr;
     CLSID m_clsid;
     CCritSec* m_pLock;

@@ -2,6 +2,8 @@
 // checks of an input pin. A pin lives inside its filter and hands its reference counting to it.
 #pragma once
 
+#include <atomic>
+
 #include "platform/com_object.h"
 #include "platform/dshow/media_type.h"
 #include "platform/dshow/unknown.h"
@@ -70,7 +72,8 @@ protected:
     IPin* m_Connected = nullptr;
     PIN_DIRECTION m_dir;
     CCritSec* m_pLock;
-    bool m_bRunTimeError = false;
+    // Set by the streaming thread, cleared by a flush's end or by stopping; read by the streaming checks unlocked.
+    std::atomic<bool> m_bRunTimeError = false;
     bool m_bCanReconnectWhenActive = false;
     bool m_bTryMyTypesFirst = false;
     CBaseFilter* m_pFilter;
@@ -162,7 +165,8 @@ public:
 
 protected:
     IMemAllocator* m_pAllocator = nullptr;
-    BOOL m_bFlushing = FALSE;
+    // Written under the pin's lock, read by the streaming checks without it.
+    std::atomic<BOOL> m_bFlushing = FALSE;
     AM_SAMPLE2_PROPERTIES m_SampleProps{};
 };
 

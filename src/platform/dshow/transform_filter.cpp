@@ -179,7 +179,9 @@ STDMETHODIMP CTransformFilter::Stop() {
     CAutoLock lock(&m_csFilter);
     if (m_State == State_Stopped) return S_OK;
     if (!m_pInput || !m_pInput->IsConnected() || !m_pOutput->IsConnected()) {
-        m_State = State_Stopped;
+        // Nothing streamed through the filter, yet its connected pins stop as at every stop: a flush or an error of
+        // theirs ends here.
+        CBaseFilter::Stop();
         m_bEOSDelivered = FALSE;
         return S_OK;
     }

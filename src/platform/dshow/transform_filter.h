@@ -4,6 +4,8 @@
 // downstream.
 #pragma once
 
+#include <atomic>
+
 #include "platform/dshow/base_filter.h"
 #include "platform/dshow/pins.h"
 #include "platform/dshow/windows_types.h"
@@ -87,9 +89,11 @@ public:
     friend class CTransformOutputPin;
 
 protected:
-    BOOL m_bEOSDelivered = FALSE;
-    BOOL m_bSampleSkipped = FALSE;
-    BOOL m_bQualityChanged = FALSE;
+    // The streaming thread's, under m_csReceive; also cleared by a change of state, which holds m_csFilter alone so
+    // that it never waits for a sample that a paused renderer holds up.
+    std::atomic<BOOL> m_bEOSDelivered = FALSE;
+    std::atomic<BOOL> m_bSampleSkipped = FALSE;
+    std::atomic<BOOL> m_bQualityChanged = FALSE;
     CCritSec m_csFilter;   // the filter's state
     CCritSec m_csReceive;  // the streaming thread; taken after m_csFilter
     CTransformInputPin* m_pInput = nullptr;
