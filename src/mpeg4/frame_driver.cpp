@@ -36,11 +36,9 @@ DecoderResult readLayerHeader(Mpeg4Handle& handle, bool headerOnly) {
     Mpeg4BitReader& reader = handle.instance.reader;
     DecoderState& state = handle.instance.state;
     HeaderResult result = parseVolHeader(reader, state, headerOnly);
-    if (result == HeaderResult::Ok) {
-        state.vol.shortVideoHeader = false;
-    } else {
-        result = parseShortVideoHeader(reader, state);
-    }
+    if (result == HeaderResult::Ok) state.vol.shortVideoHeader = false;
+    // A layer header that is there but refused stands for its layer, wherever in the stream it comes.
+    if (result == HeaderResult::Absent) result = parseShortVideoHeader(reader, state);
 
     if (result == HeaderResult::Ok) handle.waitingVops.clear();
     if (result != HeaderResult::Absent) handle.headerStatus = result == HeaderResult::Ok ? RESULT_OK : RESULT_BAD_SIZE;
