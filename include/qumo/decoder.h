@@ -48,7 +48,8 @@ enum {
     /* param1: the value, an int32_t or an OutputFormatRecord. param2: a DecoderOption, or null for the output format.
        Without a handle, OPTION_OUTPUT_FORMAT only says whether the format would be taken (not for H.264). */
     OP_SET_OPTION = 4,
-    /* Forgets the pictures held for reordering, as after a seek. RESULT_INVALID for H.264 and raw pictures. */
+    /* As after a seek: forgets the pictures held for reordering, and shows no B-VOP that refers to a picture before
+       it. RESULT_INVALID for H.264 and raw pictures. */
     OP_FLUSH = 5,
     /* MPEG-4 only. param1: ProfileCheckConfig. */
     OP_SET_PROFILE_CHECK = 1000,

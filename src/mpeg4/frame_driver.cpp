@@ -9,6 +9,7 @@
 #include "mpeg4/headers/vol_parser.h"
 #include "mpeg4/headers/vop_fields.h"
 #include "mpeg4/headers/vop_parser.h"
+#include "mpeg4/headers/vop_times.h"
 #include "mpeg4/output/output_stage.h"
 #include "mpeg4/vop_layer.h"
 #include "postproc/logo.h"
@@ -276,6 +277,7 @@ DecoderResult decodeHeadersOnly(Mpeg4Handle& handle, const uint8_t* data, size_t
 
 void flush(Mpeg4Handle& handle) {
     handle.instance.state.reordering = {.justFlushed = true};
+    forgetReferenceTimes(handle.instance.state.times);
     handle.waitingVops = {};  // and its memory
 }
 

@@ -1,5 +1,5 @@
 // Real streams through the calls that a player makes besides decoding one chunk after another: a change of output
-// format.
+// format, a seek.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +61,61 @@ TEST(CallSequences, TheOutputFormatLeavesPredictionAlone) {
                     EXPECT_TRUE(stream.checksums.matches(i, decoder.picture)) << "picture " << i;
                 }
             }
+        }
+    }
+}
+
+// Whether a picture is one of those that the stream shows from chunk `first` on.
+bool isShownFrom(const Checksums& checksums, size_t first, const Bytes& picture) {
+    for (size_t i = first; i < checksums.pictures.size(); ++i) {
+        if (checksums.matches(i, picture)) return true;
+    }
+    return false;
+}
+
+// A seek to an I-VOP whose two B-VOPs that follow refer to the P-VOP before it: on a fresh handle that read the layer
+// header through get-info, or after a flush. Those B-VOPs show nothing, and their times fix nothing; every picture
+// shown from the I-VOP on is one of the stream's, and once a B-VOP is shown, each chunk shows its own.
+TEST(CallSequences, ASeekShowsOnlyPicturesOfTheStream) {
+    REQUIRE_SHARED_STREAMS();
+    struct Case {
+        const char* name;
+        size_t seekTo;        // the chunk of the I-VOP
+        size_t decodedFirst;  // the chunks before the flush: up to a B-VOP before that P-VOP
+    };
+    for (const Case& c : {Case{"interlaced-b", 13, 10}, Case{"b-dquant", 13, 10}, Case{"b-packets", 13, 10},
+                          Case{"interlaced-qpel", 13, 10}, Case{"m-mode", 9, 7}}) {
+        const Stream stream = toolStream(c.name);
+        const Clip& clip = stream.clip;
+        ASSERT_EQ(clip.chunks.size(), stream.checksums.pictures.size());
+        for (const bool flush : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (flush ? ", after a flush" : ", on a fresh handle"));
+            TestDecoder decoder(fourCC("QM50"), clip.width, clip.height);
+            if (flush) {
+                for (size_t i = 0; i < c.decodedFirst; ++i) ASSERT_EQ(decoder.decode(clip.chunks[i]), RESULT_OK);
+                ASSERT_EQ(decoder.call(OP_FLUSH), RESULT_OK);
+            } else {
+                DecoderInfoRecord info;
+                ASSERT_EQ(getInfo(decoder, clip.chunks[0], info), RESULT_OK);
+            }
+
+            bool inOrder = false;
+            for (size_t i = c.seekTo; i < clip.chunks.size(); ++i) {
+                ASSERT_EQ(decoder.decode(clip.chunks[i]), RESULT_OK);
+                const bool shown = decoder.frameInfo.planeY != nullptr;
+                if (i == c.seekTo + 1 || i == c.seekTo + 2) {
+                    EXPECT_FALSE(shown) << "chunk " << i;
+                    continue;
+                }
+                ASSERT_TRUE(shown) << "chunk " << i;
+                inOrder = inOrder || decoder.frameInfo.vopCodingType == VOP_TYPE_B;
+                if (inOrder) {
+                    EXPECT_TRUE(stream.checksums.matches(i, decoder.picture)) << "chunk " << i;
+                } else {
+                    EXPECT_TRUE(isShownFrom(stream.checksums, c.seekTo, decoder.picture)) << "chunk " << i;
+                }
+            }
+            EXPECT_TRUE(inOrder);
         }
     }
 }

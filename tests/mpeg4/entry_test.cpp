@@ -143,8 +143,8 @@ TEST(Mpeg4Entry, ChunksOfAPAndTwoBVopsKeepTheirReferences) {
     }
 }
 
-// What waits for smooth playback belongs to the stream before a flush or a layer header: after I0 and P3 B1, B2
-// shows itself and not B1, and I0 again shows the reference before it, P3.
+// What waits for smooth playback belongs to the stream before a flush or a layer header: after I0 and P3 B1, the next
+// reference, P6 B4 after a flush or I0 after a layer header, shows the reference before it, P3, and not B1.
 TEST(Mpeg4Entry, FlushAndLayerHeaderDropTheVopsThatWait) {
     const EncodedClip encoded = packedClip();
     for (const bool flush : {true, false}) {
@@ -155,8 +155,8 @@ TEST(Mpeg4Entry, FlushAndLayerHeaderDropTheVopsThatWait) {
         if (flush) {
             ASSERT_EQ(decoder.call(OP_FLUSH), RESULT_OK);
         }
-        ASSERT_EQ(decoder.decode(encoded.clip.chunks[flush ? 2 : 0]), RESULT_OK);
-        EXPECT_TRUE(matches(encoded.shown[flush ? 2 : 3], decoder.picture)) << "flush " << flush;
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[flush ? 4 : 0]), RESULT_OK);
+        EXPECT_TRUE(matches(encoded.shown[3], decoder.picture)) << "flush " << flush;
     }
 }
 
