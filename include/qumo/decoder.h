@@ -63,7 +63,8 @@ enum {
     RESULT_OUT_OF_MEMORY = 1, /* also from the H.264 and raw entries: no converter for the output format */
     /* A picture size out of range, or no usable header to take it from. MPEG-4 also gives it for the chunk of a
        layer header that asks for a coding tool that it lacks, saying which in FrameInfoRecord.unsupportedReason, and
-       for the chunks of that layer after it. */
+       for the chunks of that layer after it. MPEG-4 and the older family give it for a chunk of no bytes too, and
+       decode nothing from it. */
     RESULT_BAD_SIZE = 2,
     RESULT_INVALID = 3,      /* a missing handle or record; an unknown operation or format; a malformed chunk */
     RESULT_NOT_SUPPORTED = 4 /* an operation that this codec does not have; H.264: a coding tool that it lacks */

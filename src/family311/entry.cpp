@@ -44,6 +44,8 @@ DecoderResult decodeFrameCore_311(FamilyHandle& handle, const mpeg4::DecodeReque
     mpeg4::DecoderInstance& instance = handle.instance;
     mpeg4::DecoderState& state = instance.state;
     beginOutput(state, request.output, request.stride);
+    // A container's stand-in for a dropped picture. Decoded, its zeros would make a picture and a reference.
+    if (request.length == 0) return RESULT_BAD_SIZE;
     instance.reader = BitWindow(request.data, request.length);
     if (const DecoderResult result = ensureBuffers(handle); result != RESULT_OK) return result;
 
