@@ -44,8 +44,8 @@ TEST(CallSequences, TheOutputFormatLeavesPredictionAlone) {
             TestDecoder decoder(fourCC("QM50"), whole);
             for (size_t i = 0; i < clip.chunks.size(); ++i) {
                 if (i == 1) {
-                    const OutputFormatRecord other =
-                        refused ? OutputFormatRecord{fourCC("Y41P"), 12, 8, 8} : OutputFormatRecord{OUTPUT_I420, 12, 64, 48};
+                    const OutputFormatRecord other = refused ? OutputFormatRecord{fourCC("Y41P"), 12, 8, 8}
+                                                             : OutputFormatRecord{OUTPUT_I420, 12, 64, 48};
                     ASSERT_EQ(decoder.setFormat(other), refused ? RESULT_INVALID : RESULT_OK);
                     DecoderInfoRecord info;
                     ASSERT_EQ(getInfo(decoder, clip.chunks[i], info), RESULT_OK);
