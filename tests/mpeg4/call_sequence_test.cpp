@@ -2,7 +2,9 @@
 // format, a seek.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "framework/fourcc.h"
@@ -62,6 +64,29 @@ TEST(CallSequences, TheOutputFormatLeavesPredictionAlone) {
                 }
             }
         }
+    }
+}
+
+// A container may give the layer header apart, in its format block: through get-info it sets up all that decoding
+// it would, quantiser matrices, coding tools and the encoder's user data included. (Whether a stream is packed is
+// said anew in the chunk of each I-VOP, so that a packed stream cannot be given so.)
+TEST(CallSequences, TheLayerHeaderThroughGetInfoIsReadWhole) {
+    REQUIRE_SHARED_STREAMS();
+    const Stream stream = toolStream("loaded-matrices");
+    Clip clip = stream.clip;
+    Bytes& first = clip.chunks[0];
+    const uint8_t vopStartCode[] = {0, 0, 1, 0xB6};
+    const auto vop = std::search(first.begin(), first.end(), std::begin(vopStartCode), std::end(vopStartCode));
+    ASSERT_NE(vop, first.end());
+    const Bytes headers(first.begin(), vop);
+    first.erase(first.begin(), vop);
+
+    TestDecoder decoder(fourCC("QM50"), clip.width, clip.height);
+    DecoderInfoRecord info;
+    ASSERT_EQ(getInfo(decoder, headers, info), RESULT_OK);
+    for (size_t i = 0; i < clip.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(clip.chunks[i]), RESULT_OK);
+        EXPECT_TRUE(stream.checksums.matches(i, decoder.picture)) << "picture " << i;
     }
 }
 
