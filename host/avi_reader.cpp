@@ -1,12 +1,17 @@
 #include "avi_reader.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 namespace qumo::host {
 namespace {
 
-constexpr int kMaxDimension = 8192;
+// The decoder judges the picture size. A picture of at most 4 bytes a pixel within 31 bits can be allocated and
+// measured with the sizes of every build, 32-bit ones too.
+constexpr int64_t kMaxPictureBytes = INT32_MAX;
+constexpr int64_t kMaxBytesPerPixel = 4;
 constexpr int kMaxStreams = 100;
 constexpr size_t kTagSize = 4;
 constexpr size_t kItemHeaderSize = 8;
@@ -30,7 +35,7 @@ uint32_t wordAt(const std::vector<uint8_t>& header, size_t offset) {
 VideoStream describeStream(const std::vector<uint8_t>& streamHeader, const std::vector<uint8_t>& bitmapHeader) {
     const int64_t width = static_cast<int32_t>(wordAt(bitmapHeader, kWidthOffset));
     const int64_t height = std::abs(int64_t{static_cast<int32_t>(wordAt(bitmapHeader, kHeightOffset))});
-    if (width < 1 || width > kMaxDimension || height < 1 || height > kMaxDimension) {
+    if (width < 1 || height < 1 || width * height > kMaxPictureBytes / kMaxBytesPerPixel) {
         fail("the picture size " + std::to_string(width) + " by " + std::to_string(height) + " is out of range");
     }
 

@@ -29,17 +29,7 @@ FilterGraph::Setup setupFor(const VideoStream& video, const Options& options, co
     const REFERENCE_TIME frameTime = video.rate != 0 ? kSecond * video.scale / video.rate : 0;
     setup.input = videoInputType(video.fourCC, video.width, video.height, frameTime);
     setup.outputSubtypes = {subtypeOf(options.format)};
-    setup.configure = [&options](IUnknown& filter) {
-        IDecoderSettings* settings = nullptr;  // the filter's own, not counted
-        if (FAILED(filter.QueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings))) ||
-            settings == nullptr) {
-            throw std::runtime_error("the decoder filter has no settings interface");
-        }
-        // The filter's stored default is postprocessing level 4; the library starts with none, and so do the
-        // pictures here, so that they are those of the library unless --set asks otherwise.
-        settings->SetPostprocessing(0);
-        applySettings(*settings, options);
-    };
+    setup.configure = [&options](IUnknown& filter) { applySettings(settingsOf(filter), options); };
     return setup;
 }
 
@@ -47,16 +37,24 @@ FilterGraph::Setup setupFor(const VideoStream& video, const Options& options, co
 class FilterPlayer final : public Player {
 public:
     FilterPlayer(const VideoStream& video, const Options& options, const std::string& module)
-        : video_(video), graph_(setupFor(video, options, module)) {}
+        : video_(video),
+          options_(options),
+          graph_(setupFor(video, options, module)),
+          settings_(settingsOf(graph_.filter())) {}
 
     std::string play(std::span<const uint8_t> chunk) override {
         const REFERENCE_TIME start = frameTime(chunks_), stop = frameTime(chunks_ + 1);
         ++chunks_;
         const HRESULT result = graph_.source().deliver({chunk, start, stop});
+        if (!decoderSettingsGiven_ && pictures() > 0) {
+            applyDecoderOnlySettings(settings_, options_);
+            decoderSettingsGiven_ = true;
+        }
         return SUCCEEDED(result) ? std::string() : "the filter answers " + std::to_string(result);
     }
 
     std::span<const uint8_t> picture() const override { return graph_.sink().picture(); }
+    int pictures() const override { return graph_.sink().pictures(); }
 
 private:
     REFERENCE_TIME frameTime(int64_t number) const {
@@ -64,11 +62,16 @@ private:
     }
 
     VideoStream video_;
+    const Options& options_;
     FilterGraph graph_;
+    IDecoderSettings& settings_;
+    bool decoderSettingsGiven_ = false;
     int64_t chunks_ = 0;
 };
 
 }  // namespace
+
+const char kFilterSource[] = "qumo-filter.ax beside this program, in a graph";
 
 std::unique_ptr<Player> makeFilterPlayer(const VideoStream& video, const Options& options, const std::string& module) {
     return std::make_unique<FilterPlayer>(video, options, module.empty() ? defaultModulePath() : module);

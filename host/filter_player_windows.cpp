@@ -33,6 +33,7 @@ class GraphPlayer final : public Player {
 public:
     GraphPlayer(const VideoStream& video, const Options& options)
         : video_(video),
+          options_(options),
           source_(new ChunkSource(videoInputType(video.fourCC, video.width, video.height, frameLength(video)),
                                   kLargestChunk)),
           sink_(new PictureSink({subtypeOf(options.format)})) {
@@ -75,10 +76,15 @@ public:
         const REFERENCE_TIME start = frameTime(chunks_), stop = frameTime(chunks_ + 1);
         ++chunks_;
         const HRESULT result = source_->deliver({chunk, start, stop});
+        if (!decoderSettingsGiven_ && pictures() > 0) {
+            applyDecoderOnlySettings(*settings_, options_);
+            decoderSettingsGiven_ = true;
+        }
         return SUCCEEDED(result) ? std::string() : "the filter answers " + std::to_string(result);
     }
 
     std::span<const uint8_t> picture() const override { return sink_->picture(); }
+    int pictures() const override { return sink_->pictures(); }
 
 private:
     REFERENCE_TIME frameTime(int64_t number) const {
@@ -99,13 +105,11 @@ private:
             decoderClass != CLSID_QumoVideoDecoder) {
             throw std::runtime_error("the graph manager chose another decoder");
         }
-        if (FAILED(decoder_->QueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings_))) ||
-            settings_ == nullptr) {
-            throw std::runtime_error("the decoder filter has no settings interface");
-        }
+        settings_ = &settingsOf(*decoder_);
     }
 
     VideoStream video_;
+    const Options& options_;
     ChunkSource* source_;
     PictureSink* sink_;
     bool comStarted_ = false;
@@ -113,10 +117,13 @@ private:
     IMediaControl* control_ = nullptr;
     IBaseFilter* decoder_ = nullptr;
     IDecoderSettings* settings_ = nullptr;  // the filter's own, not counted
+    bool decoderSettingsGiven_ = false;
     int64_t chunks_ = 0;
 };
 
 }  // namespace
+
+const char kFilterSource[] = "the registered qumodec.ax, in a graph of the system's";
 
 std::unique_ptr<Player> makeFilterPlayer(const VideoStream& video, const Options& options, const std::string&) {
     return std::make_unique<GraphPlayer>(video, options);

@@ -1,5 +1,7 @@
 #include "filter_settings.h"
 
+#include <stdexcept>
+
 namespace qumo::host {
 namespace {
 
@@ -48,9 +50,25 @@ GUID subtypeOf(const PictureFormat& format) {
     return MEDIASUBTYPE_RGB555;
 }
 
+IDecoderSettings& settingsOf(IUnknown& filter) {
+    IDecoderSettings* settings = nullptr;
+    if (FAILED(filter.QueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings))) ||
+        settings == nullptr) {
+        throw std::runtime_error("the decoder filter has no settings interface");
+    }
+    return *settings;
+}
+
 void applySettings(IDecoderSettings& settings, const Options& options) {
     if (options.format.compression == OUTPUT_UYVY) settings.SetYuvExtendedMode(1);
+    settings.SetPostprocessing(0);
     for (const Setting& setting : options.settings) apply(settings, setting);
+}
+
+void applyDecoderOnlySettings(IDecoderSettings& settings, const Options& options) {
+    for (const Setting& setting : options.settings) {
+        if (setting.option == OPTION_DEBLOCK || setting.option == OPTION_DERING) apply(settings, setting);
+    }
 }
 
 }  // namespace qumo::host

@@ -10,7 +10,15 @@ namespace qumo::host {
 
 GUID subtypeOf(const PictureFormat& format);
 
-// Stored in the filter's settings, which it gives the decoder when the first chunk arrives.
+// The filter's own settings object, not counted. Throws std::runtime_error where the filter has none.
+IDecoderSettings& settingsOf(IUnknown& filter);
+
+// Before the first chunk: postprocessing level 0, where the library starts whatever the filter has stored, and then
+// the settings of --set. The filter stores them, and gives them to the decoder that it makes at the first chunk, all
+// but the deblocking and deringing levels.
 void applySettings(IDecoderSettings& settings, const Options& options);
+
+// Once the first picture has come, and so the decoder: the deblocking and deringing levels of --set, in their order.
+void applyDecoderOnlySettings(IDecoderSettings& settings, const Options& options);
 
 }  // namespace qumo::host

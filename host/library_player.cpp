@@ -1,4 +1,6 @@
 #include <cctype>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -35,11 +37,30 @@ std::string describe(DecoderResult result) {
     }
 }
 
+// Zeroed pages cost nothing until they are written: a picture size that the decoder refuses costs no time.
+class Buffer {
+public:
+    explicit Buffer(size_t size) : bytes_(static_cast<uint8_t*>(std::calloc(size, 1))), size_(size) {
+        if (bytes_ == nullptr) throw std::bad_alloc();
+    }
+
+    uint8_t* data() const { return bytes_.get(); }
+    std::span<const uint8_t> bytes() const { return {bytes_.get(), size_}; }
+
+private:
+    struct Free {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+
+    std::unique_ptr<uint8_t[], Free> bytes_;
+    size_t size_;
+};
+
 class LibraryPlayer final : public Player {
 public:
-    LibraryPlayer(const VideoStream& video, const Options& options)
-        : entry_(entryFor(video.fourCC)),
-          buffers_(options.buffers, std::vector<uint8_t>(options.format.pictureSize(video.width, video.height))) {
+    LibraryPlayer(const VideoStream& video, const Options& options) : entry_(entryFor(video.fourCC)) {
+        const size_t size = options.format.pictureSize(video.width, video.height);
+        for (int count = 0; count < options.buffers; ++count) buffers_.emplace_back(size);
         DecoderInitRecord init{};
         init.format = {options.format.compression, options.format.bitCount, video.width, video.height};
         init.bottomUp = options.format.isRgb();
@@ -64,11 +85,15 @@ public:
         frame.keepInput = 1;
         FrameInfoRecord info{};
         const DecoderResult result = entry_(handle_, OP_DECODE, &frame, &info);
-        if (wrotePicture(result, frame, info)) shown_ = next;
+        if (wrotePicture(result, frame, info)) {
+            shown_ = next;
+            ++pictures_;
+        }
         return describe(result);
     }
 
-    std::span<const uint8_t> picture() const override { return buffers_[shown_]; }
+    std::span<const uint8_t> picture() const override { return buffers_[shown_].bytes(); }
+    int pictures() const override { return pictures_; }
 
 private:
     bool wrotePicture(DecoderResult result, const DecoderFrameRecord& frame, const FrameInfoRecord& info) const {
@@ -79,8 +104,9 @@ private:
 
     DecoderEntry entry_;
     void* handle_ = nullptr;
-    std::vector<std::vector<uint8_t>> buffers_;
+    std::vector<Buffer> buffers_;
     size_t shown_ = 0;
+    int pictures_ = 0;
 };
 
 }  // namespace

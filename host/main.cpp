@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -21,31 +23,41 @@ void complain(const Options& options, const std::string& what) {
     std::fprintf(stderr, "qumo-decode: %s: %s\n", options.input.c_str(), what.c_str());
 }
 
+// "1 picture", "2 pictures".
+std::string counted(int count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 class Progress {
 public:
-    void count() {
-        constexpr int kPicturesBetweenUpdates = 100;
-        if (++pictures_ % kPicturesBetweenUpdates == 0 && onTerminal_) std::fprintf(stderr, "%d pictures\r", pictures_);
+    void count(int pictures) {
+        constexpr int kChunksBetweenUpdates = 100;
+        pictures_ = pictures;
+        if (++chunks_ % kChunksBetweenUpdates == 0 && onTerminal_) {
+            std::fprintf(stderr, "%s\r", counted(pictures_, "picture").c_str());
+        }
     }
 
     void report() const {
         const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-        std::fprintf(stderr, "%d pictures, %.0f pictures/s\n", pictures_, pictures_ == 0 ? 0 : pictures_ / seconds);
+        std::fprintf(stderr, "%s from %s, %.0f pictures/s\n", counted(pictures_, "picture").c_str(),
+                     counted(chunks_, "chunk").c_str(), pictures_ == 0 ? 0 : pictures_ / seconds);
     }
 
-    int pictures() const { return pictures_; }
+    int chunks() const { return chunks_; }
 
 private:
     using Clock = std::chrono::steady_clock;
 
     const bool onTerminal_ = isatty(STDERR_FILENO) != 0;
     const Clock::time_point start_ = Clock::now();
+    int chunks_ = 0;
     int pictures_ = 0;
 };
 
 ExitStatus play(const Options& options) {
     std::ifstream input(options.input, std::ios::binary);
-    if (!input) throw std::runtime_error("it cannot be opened");
+    if (!input) throw std::runtime_error(std::string("it cannot be opened: ") + std::strerror(errno));
     std::error_code noSuchFile;
     if (std::filesystem::equivalent(options.input, options.output, noSuchFile)) {
         throw std::runtime_error("the output would overwrite it");
@@ -69,16 +81,21 @@ ExitStatus play(const Options& options) {
     };
 
     Progress progress;
-    for (; progress.pictures() < options.frames && readChunk(); progress.count()) {
+    for (; progress.chunks() < options.frames && readChunk(); progress.count(player->pictures())) {
+        const int before = player->pictures();
         const std::string refusal = chunk.empty() ? "" : player->play(chunk);
         if (!refusal.empty()) {
-            complain(options, "chunk " + std::to_string(progress.pictures()) + " was refused: " + refusal);
+            complain(options, "chunk " + std::to_string(progress.chunks()) + " was refused: " + refusal);
             status = kFailure;
         }
-        output.add(player->picture());
+        output.add(player->picture(), player->pictures() > before);
+    }
+    progress.report();
+    if (player->pictures() == 0) {
+        complain(options, "no picture was decoded" + std::string(options.output.empty() ? "" : ", so nothing written"));
+        return kFailure;
     }
     output.finish(player->picture());
-    progress.report();
     return status;
 }
 
@@ -87,10 +104,10 @@ ExitStatus run(const std::vector<std::string>& arguments) {
     try {
         options = parseOptions(arguments);
         if (!options.help) return play(options);
-        std::fputs(kUsage, stdout);
+        std::fputs(usage().c_str(), stdout);
         return kSuccess;
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "qumo-decode: %s\n%s", error.what(), kUsage);
+        std::fprintf(stderr, "qumo-decode: %s\n%s", error.what(), usage().c_str());
         return kWrongUsage;
     } catch (const std::bad_alloc&) {
         complain(options, "out of memory");

@@ -11,7 +11,10 @@
 
 namespace qumo::host {
 
-extern const char kUsage[];
+std::string usage();
+
+// Where --filter finds the decoder filter, for the usage text; each filter player says it of itself.
+extern const char kFilterSource[];
 
 struct UsageError : std::runtime_error {
     using runtime_error::runtime_error;

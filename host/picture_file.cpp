@@ -1,35 +1,82 @@
 #include "picture_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace qumo::host {
+namespace {
+
+// Where the name is a link, the file that it names; where nothing is there yet, the name.
+std::filesystem::path resolve(const std::string& name) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(name, error);
+    return error ? std::filesystem::path(name) : resolved;
+}
+
+// Of this process alone, so that two runs at once write two files.
+std::filesystem::path besideName(const std::filesystem::path& target) {
+    std::filesystem::path beside = target;
+    beside += ".part-" + std::to_string(getpid());
+    return beside;
+}
+
+}  // namespace
 
 PictureFile::PictureFile(const Options& options, const VideoStream& video) : options_(options), video_(video) {
     if (options.outputKind == OutputKind::None) return;
-    file_.open(options.output, std::ios::binary);
+    target_ = resolve(options.output);
+    std::error_code error;
+    const bool inPlace = std::filesystem::exists(target_, error) && !std::filesystem::is_regular_file(target_, error);
+    written_ = inPlace ? target_ : besideName(target_);
+    errno = 0;
+    file_.reset(std::fopen(written_.string().c_str(), "wb"));
+    if (!file_) fail(std::strerror(errno));
     if (options.outputKind == OutputKind::Y4m) {
-        file_ << "YUV4MPEG2 W" << video.width << " H" << video.height << " F" << video.rate << ':' << video.scale
-              << " Ip A0:0 C420mpeg2\n";
+        write("YUV4MPEG2 W" + std::to_string(video.width) + " H" + std::to_string(video.height) + " F" +
+              std::to_string(video.rate) + ':' + std::to_string(video.scale) + " Ip A0:0 C420mpeg2\n");
     }
-    check();
 }
 
-void PictureFile::add(std::span<const uint8_t> picture) {
-    if (options_.outputKind == OutputKind::Raw) write(picture);
-    if (options_.outputKind == OutputKind::Y4m) writeY4mFrame(picture);
-    check();
+PictureFile::~PictureFile() {
+    file_.reset();
+    std::error_code ignored;
+    if (written_ != target_) std::filesystem::remove(written_, ignored);
+}
+
+void PictureFile::add(std::span<const uint8_t> buffer, bool isPicture) {
+    if (options_.outputKind == OutputKind::Raw) write(buffer);
+    if (options_.outputKind == OutputKind::Y4m && isPicture) writeY4mFrame(buffer);
 }
 
 void PictureFile::finish(std::span<const uint8_t> lastPicture) {
+    if (!file_) return;
     if (options_.outputKind == OutputKind::Bmp) writeBmp(lastPicture);
-    if (file_.is_open()) file_.close();
-    check();
+    errno = 0;
+    if (std::fclose(file_.release()) != 0) fail(std::strerror(errno));
+    if (written_ == target_) return;
+
+    std::error_code error;
+    const std::filesystem::file_status before = std::filesystem::status(target_, error);
+    if (std::filesystem::exists(before)) std::filesystem::permissions(written_, before.permissions(), error);
+    std::filesystem::rename(written_, target_, error);
+    if (error) fail(error.message());
+    written_ = target_;
 }
 
 void PictureFile::write(std::span<const uint8_t> bytes) {
-    file_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (bytes.empty()) return;  // whose data may be null, which fwrite does not take
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) fail(std::strerror(errno));
+}
+
+void PictureFile::write(const std::string& text) {
+    write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 void PictureFile::writeY4mFrame(std::span<const uint8_t> picture) {
@@ -37,7 +84,7 @@ void PictureFile::writeY4mFrame(std::span<const uint8_t> picture) {
     const uint8_t* u = picture.data() + lumaSize;
     const uint8_t* v = u + lumaSize / 4;
     if (options_.format.compression == OUTPUT_YV12) std::swap(u, v);
-    file_ << "FRAME\n";
+    write("FRAME\n");
     write(picture.first(lumaSize));
     writeY4mChroma(u);
     writeY4mChroma(v);
@@ -52,7 +99,7 @@ void PictureFile::writeY4mChroma(const uint8_t* plane) {
     for (int y = 0; y < (video_.height + 1) / 2; ++y) {
         if (y < height && width > 0) {
             std::copy_n(plane + y * width, width, row.begin());
-            row.back() = row[width - 1];
+            std::fill(row.begin() + width, row.end(), row[width - 1]);
         }
         write(row);
     }
@@ -75,19 +122,19 @@ void PictureFile::writeBmp(std::span<const uint8_t> picture) {
     const uint32_t pixelsSize = (rowSize + padding) * height;
     const uint32_t pixelsStart = kFileHeaderSize + kInfoHeaderSize + sizeof(uint32_t) * masks.size();
 
-    file_ << "BM";
+    write("BM");
     writeWords({pixelsStart + pixelsSize, 0, pixelsStart});
     writeWords({kInfoHeaderSize, width, height, kOnePlane | options_.format.bitCount << 16, options_.format.compression,
                 pixelsSize, 0, 0, 0, 0});
     writeWords(masks);
     for (uint32_t y = 0; y < height; ++y) {
         write(picture.subspan(y * rowSize, rowSize));
-        file_.write("\0\0\0", padding);
+        write(std::string(padding, '\0'));
     }
 }
 
-void PictureFile::check() {
-    if (!file_) throw std::runtime_error("cannot write " + options_.output);
+void PictureFile::fail(const std::string& reason) const {
+    throw std::runtime_error("cannot write " + options_.output + ": " + reason);
 }
 
 }  // namespace qumo::host

@@ -18,8 +18,11 @@ public:
     // Returns why the chunk was refused, or nothing. The chunk is never empty.
     virtual std::string play(std::span<const uint8_t> chunk) = 0;
 
-    // The picture shown last; zero bytes before the first.
+    // The output buffer that the last chunk left; zero bytes before the first picture.
     virtual std::span<const uint8_t> picture() const = 0;
+
+    // How many pictures the chunks have given so far. Through the filter, each that it delivered.
+    virtual int pictures() const = 0;
 };
 
 // Calls the codec's entry directly. Throws std::runtime_error where no codec takes the stream.

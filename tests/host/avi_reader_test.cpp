@@ -58,6 +58,8 @@ TEST(AviReader, SaysWhatIsWrongWithAFile) {
         {item("RIFF", "WAVEfmt "), "it is not an AVI file"},
         {avi(stream("auds", 8, 8), ""), "it has no video stream"},
         {avi(stream("vids", 8, INT32_MIN), ""), "the picture size 8 by 2147483648 is out of range"},
+        {avi(stream("vids", 0, 8), ""), "the picture size 0 by 8 is out of range"},
+        {avi(stream("vids", 1 << 15, 1 << 14), ""), "the picture size 32768 by 16384 is out of range"},
         {avi(item("strh", "vids") + item("strf", "short"), ""), "the video stream's header is too short"},
         {whole.substr(0, 40), "it is truncated"},
         {whole.substr(0, whole.size() - 1), "one!.it is truncated"},

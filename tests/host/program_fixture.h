@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "support/clip.h"
@@ -28,6 +29,13 @@ protected:
 
     Bytes file(const char* name) const { return readFile(folder_ / name); }
     std::string path(const char* name) const { return (folder_ / name).string(); }
+
+    // Of the files in the folder.
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) found.insert(entry.path().filename());
+        return found;
+    }
 
     std::string text(const char* name) const {
         const Bytes bytes = file(name);

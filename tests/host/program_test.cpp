@@ -1,5 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <tuple>
+
 #include "framework/fourcc.h"
 #include "host/program_fixture.h"
 
@@ -56,7 +61,88 @@ TEST_F(Program, RepeatsThePictureBeforeForAnEmptyOrRefusedChunk) {
     EXPECT_EQ(run("--buffers 3 --frames 5 -o out in.avi"), 1);
     EXPECT_EQ(text("out"), std::string(6, '\0') + "abcdUVabcdUVabcdUVabcdUV");
     EXPECT_THAT(text("messages"), HasSubstr("chunk 3 was refused: invalid data"));
-    EXPECT_THAT(text("messages"), HasSubstr("5 pictures, "));
+    EXPECT_THAT(text("messages"), HasSubstr("2 pictures from 5 chunks, "));
+}
+
+// A Y4M file holds the pictures that the chunks gave, and a BMP file the last of them.
+TEST_F(Program, WritesOnlyThePicturesThatChunksGive) {
+    setInput(rawClip({kGrey}));
+    ASSERT_EQ(run("-o grey.bmp in.avi"), 0);
+    EXPECT_THAT(text("messages"), HasSubstr("1 picture from 1 chunk, "));
+
+    setInput(rawClip({kColoured, {1, 2, 3}, {}, kGrey, {4}}));
+    EXPECT_EQ(run("--format YV12 -o out.y4m in.avi"), 1);
+    EXPECT_EQ(text("out.y4m"), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUVFRAME\n\xEB\xEB\x10\x10\x80\x80");
+    EXPECT_THAT(text("messages"), HasSubstr("2 pictures from 5 chunks, "));
+    EXPECT_EQ(run("-o out.bmp in.avi"), 1);
+    EXPECT_EQ(file("out.bmp"), file("grey.bmp"));
+}
+
+// A run that decodes no picture writes nothing, and leaves the file that was there.
+TEST_F(Program, WritesNoFileWithoutAPicture) {
+    const Clip refused = rawClip({{1, 2, 3}, {4, 5, 6}});
+    const Clip unreadable{fourCC("qavc"), 16, 16, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 0, 1, 9, 9}}};
+    const std::tuple<Clip, const char*, const char*> cases[] = {
+        {refused, "out.y4m", ""},
+        {refused, "out.bmp", ""},
+        {refused, "out", ""},
+        {unreadable, "out.y4m", ""},
+        {rawClip({kGrey}), "out.bmp", "--frames 0"},
+    };
+    for (const auto& [clip, output, options] : cases) {
+        setInput(clip);
+        writeFile(path(output), {'o', 'l', 'd'});
+        EXPECT_EQ(run(std::string(options) + " -o " + output + " in.avi"), 1) << output << " " << options;
+        EXPECT_EQ(text(output), "old") << output << " " << options;
+        EXPECT_THAT(text("messages"), HasSubstr("no picture was decoded")) << output << " " << options;
+        EXPECT_THAT(text("messages"), HasSubstr("0 pictures from ")) << output << " " << options;
+        EXPECT_EQ(names(), (std::set<std::string>{"in.avi", "messages", output})) << output << " " << options;
+        std::filesystem::remove(path(output));
+    }
+}
+
+// Of a damaged file, the pictures before the damage take the place of the file that was there.
+TEST_F(Program, WritesThePicturesBeforeTheDamage) {
+    setInput(rawClip({kColoured, kGrey}));
+    Bytes damaged = file("in.avi");
+    damaged.resize(damaged.size() - 2);
+    writeFile(path("in.avi"), damaged);
+    writeFile(path("out.y4m"), {'o', 'l', 'd'});
+    EXPECT_EQ(run("--format YV12 -o out.y4m in.avi"), 1);
+    EXPECT_EQ(text("out.y4m"), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUV");
+    EXPECT_THAT(text("messages"), HasSubstr("in.avi: it is truncated"));
+}
+
+// Every value that --help gives for a setting is taken, and the values beside its range are refused.
+TEST_F(Program, TakesTheSettingsInTheRangesOfItsHelp) {
+    setInput(rawClip({kGrey}));
+    ASSERT_EQ(run("--help >help"), 0);
+    std::istringstream words(text("help"));
+    int settings = 0;
+    for (std::string name, word; words >> word; name = word) {
+        int low = 0, high = 0;
+        if (std::sscanf(word.c_str(), "%d..%d", &low, &high) != 2) continue;
+        ++settings;
+        for (const auto& [value, status] : {std::pair{low - 1, 2}, {low, 0}, {high, 0}, {high + 1, 2}}) {
+            EXPECT_EQ(run("--set " + name + "=" + std::to_string(value) + " in.avi"), status) << name << "=" << value;
+        }
+    }
+    EXPECT_EQ(settings, 10);
+}
+
+TEST_F(Program, TellsTheSystemsReason) {
+    setInput(rawClip({kGrey}));
+    const std::pair<const char*, const char*> cases[] = {
+        {"absent.avi", "absent.avi: it cannot be opened: No such file or directory"},
+        {"in.avi -o absent/out", "cannot write absent/out: No such file or directory"},
+        {"in.avi -o /dev/full", "cannot write /dev/full: No space left on device"},
+        {"in.avi -o .", "cannot write .: Is a directory"},
+    };
+    for (const auto& [arguments, reason] : cases) {
+        EXPECT_EQ(run(arguments), 1) << arguments;
+        EXPECT_THAT(text("messages"), HasSubstr(reason)) << arguments;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device is written, not replaced";
 }
 
 TEST_F(Program, WritesY4mAndBmpFiles) {
@@ -76,7 +162,8 @@ TEST_F(Program, TellsWrongUsageFromFailure) {
     setInput(rawClip({kGrey}));
     for (const char* arguments :
          {"", "in.avi in.avi", "--loud in.avi", "in.avi -o", "--format NV12 in.avi", "--set volume=1 in.avi",
-          "--set warmth=x in.avi", "--buffers 0 in.avi", "--format YUY2 -o out.bmp in.avi"}) {
+          "--set warmth=x in.avi", "--buffers 0 in.avi", "--format YUY2 -o out.bmp in.avi", "-o a -o b in.avi",
+          "-o - in.avi", "-o '' in.avi"}) {
         EXPECT_EQ(run(arguments), 2) << arguments;
     }
     for (const char* arguments :
