@@ -19,8 +19,8 @@ namespace {
 std::vector<uint8_t> performanceData() {
     const test::TemporaryPath statistics("stat-usage");
     std::ofstream(statistics.path()) << "cpu  1200 0 0 800 0 0 0 0 0 0\n"
-                                 "cpu0 400 0 0 600 0 0 0 0 0 0\n"
-                                 "cpu1 800 0 0 200 0 0 0 0 0 0\n";
+                                        "cpu0 400 0 0 600 0 0 0 0 0 0\n"
+                                        "cpu1 800 0 0 200 0 0 0 0 0 0\n";
     posix::setProcessorStatisticsFile(statistics.string());
     std::vector<uint8_t> data(1 << 16);
     DWORD size = static_cast<DWORD>(data.size()), type = 0;
@@ -99,8 +99,8 @@ TEST(CpuUsage, MeasuresTwiceTheMeanLoadOfAnyNumberOfProcessors) {
 TEST(CpuUsage, MeasuresOnAfterEachAllocationFails) {
     const test::TemporaryPath statistics("stat-failing");
     std::ofstream(statistics.path()) << "cpu  1200 0 0 800 0 0 0 0 0 0\n"
-                                 "cpu0 400 0 0 600 0 0 0 0 0 0\n"
-                                 "cpu1 800 0 0 200 0 0 0 0 0 0\n";
+                                        "cpu0 400 0 0 600 0 0 0 0 0 0\n"
+                                        "cpu1 800 0 0 200 0 0 0 0 0 0\n";
     posix::setProcessorStatisticsFile(statistics.string());
     CpuUsageMonitor clean;
     ASSERT_TRUE(clean.refresh());
