@@ -42,8 +42,10 @@ fuzz:
 	cmake --build --preset fuzz
 	fuzz/run $(FUZZERS)
 
+# Every kernel at every instruction level, then whole clips of each codec, output format and postprocessing level.
 bench: with-tests
 	build/kernel-bench
+	build/codec-bench
 
 format:
 	@scripts/install-packages clang-format

@@ -2,7 +2,8 @@
 //
 //     make-seeds FOLDER [FILE.avi...]
 //
-// Each fuzzer gets a folder of its name. The first chunks of each AVI file given become further seeds for its codec.
+// Each fuzzer gets a folder of its name. The first chunks of each AVI file given become further seeds for its codec; a
+// file that cannot be read is passed over, with a line that names it.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -232,7 +233,13 @@ int main(int argc, char** argv) {
     try {
         Seeds seeds(argv[1]);
         addWrittenClips(seeds);
-        for (int i = 2; i < argc; ++i) addFile(seeds, argv[i]);
+        for (int i = 2; i < argc; ++i) {
+            try {
+                addFile(seeds, argv[i]);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "make-seeds: passes over %s: %s\n", argv[i], error.what());
+            }
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-seeds: %s\n", error.what());
         return 1;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,22 +10,22 @@
 
 #include "failing_new.h"
 #include "platform/posix/runtime.h"
+#include "support/temporary_path.h"
 
 namespace qumo::filter {
 namespace {
 
 // The performance data of two processors, 40 % and 80 % busy over 1000 ticks each.
 std::vector<uint8_t> performanceData() {
-    const std::filesystem::path statistics = testing::TempDir() + "stat-usage-" + std::to_string(getpid());
-    std::ofstream(statistics) << "cpu  1200 0 0 800 0 0 0 0 0 0\n"
-                                 "cpu0 400 0 0 600 0 0 0 0 0 0\n"
-                                 "cpu1 800 0 0 200 0 0 0 0 0 0\n";
+    const test::TemporaryPath statistics("stat-usage");
+    std::ofstream(statistics.path()) << "cpu  1200 0 0 800 0 0 0 0 0 0\n"
+                                        "cpu0 400 0 0 600 0 0 0 0 0 0\n"
+                                        "cpu1 800 0 0 200 0 0 0 0 0 0\n";
     posix::setProcessorStatisticsFile(statistics.string());
     std::vector<uint8_t> data(1 << 16);
     DWORD size = static_cast<DWORD>(data.size()), type = 0;
     EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "238", nullptr, &type, data.data(), &size), ERROR_SUCCESS);
     posix::setProcessorStatisticsFile("");
-    std::filesystem::remove(statistics);
     data.resize(size);
     return data;
 }
@@ -76,7 +74,7 @@ void writeStatistics(const std::filesystem::path& path, int ticks, const std::ve
 
 // The level control's measure is twice the mean load, as on one processor with its total, capped at 100.
 TEST(CpuUsage, MeasuresTwiceTheMeanLoadOfAnyNumberOfProcessors) {
-    const std::filesystem::path statistics = testing::TempDir() + "stat-mean";
+    const test::TemporaryPath statistics("stat-mean");
     const struct {
         std::vector<int> loads;
         int measure;
@@ -84,26 +82,25 @@ TEST(CpuUsage, MeasuresTwiceTheMeanLoadOfAnyNumberOfProcessors) {
     for (const auto& [loads, measure] : cases) {
         SCOPED_TRACE(loads.size());
         posix::setProcessorStatisticsFile(statistics.string());
-        writeStatistics(statistics, 1000, loads);
+        writeStatistics(statistics.path(), 1000, loads);
         CpuUsageMonitor monitor;
         ASSERT_TRUE(monitor.refresh());
-        writeStatistics(statistics, 2000, loads);
+        writeStatistics(statistics.path(), 2000, loads);
         ASSERT_TRUE(monitor.refresh());
         EXPECT_EQ(monitor.processorCount(), static_cast<int>(loads.size()) + 1);
         EXPECT_EQ(monitor.totalUsage(), measure);
     }
     posix::setProcessorStatisticsFile("");
-    std::filesystem::remove(statistics);
 }
 
 // A fresh monitor whose every allocation fails in turn: nothing throws, and the next measure is whole. (A failure
 // inside the standard streams that read the statistics is not seen as one: the streams end the reading, and the
 // monitor keeps the measures it had, as it does for any statistics it cannot read.)
 TEST(CpuUsage, MeasuresOnAfterEachAllocationFails) {
-    const std::filesystem::path statistics = testing::TempDir() + "stat-failing";
-    std::ofstream(statistics) << "cpu  1200 0 0 800 0 0 0 0 0 0\n"
-                                 "cpu0 400 0 0 600 0 0 0 0 0 0\n"
-                                 "cpu1 800 0 0 200 0 0 0 0 0 0\n";
+    const test::TemporaryPath statistics("stat-failing");
+    std::ofstream(statistics.path()) << "cpu  1200 0 0 800 0 0 0 0 0 0\n"
+                                        "cpu0 400 0 0 600 0 0 0 0 0 0\n"
+                                        "cpu1 800 0 0 200 0 0 0 0 0 0\n";
     posix::setProcessorStatisticsFile(statistics.string());
     CpuUsageMonitor clean;
     ASSERT_TRUE(clean.refresh());
@@ -122,7 +119,6 @@ TEST(CpuUsage, MeasuresOnAfterEachAllocationFails) {
     EXPECT_GT(nth, 1) << "the measure allocated nothing";
     EXPECT_LT(nth, 100);
     posix::setProcessorStatisticsFile("");
-    std::filesystem::remove(statistics);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <span>
 #include <string>
@@ -32,6 +31,7 @@
 #include "support/injected_failure_test.h"
 #include "support/md5.h"
 #include "support/qm51_clip.h"
+#include "support/temporary_path.h"
 
 namespace qumo::filter {
 namespace {
@@ -294,7 +294,7 @@ class FilterFailingNew : public ::testing::Test {
 protected:
     // A load that never changes: the automatic level settles at 0 and stays there, whatever came before.
     void SetUp() override {
-        std::ofstream(statistics_) << "cpu  50 0 0 50 0 0 0 0 0 0\ncpu0 50 0 0 50 0 0 0 0 0 0\n";
+        std::ofstream(statistics_.path()) << "cpu  50 0 0 50 0 0 0 0 0 0\ncpu0 50 0 0 50 0 0 0 0 0 0\n";
         posix::setProcessorStatisticsFile(statistics_.string());
         for (int frame = 0; frame < 10 * AutoPostprocessingControl::kFramesAveraged; ++frame) {
             processAutoPostprocessing().step(100, false);
@@ -303,10 +303,9 @@ protected:
     void TearDown() override {
         test::failNthNew(0);
         posix::setProcessorStatisticsFile("");
-        std::filesystem::remove(statistics_);
     }
 
-    const std::filesystem::path statistics_ = testing::TempDir() + "stat-failing-new";
+    const test::TemporaryPath statistics_{"stat-failing-new"};
 };
 
 TEST_F(FilterFailingNew, EachAllocationFailsInTurnWhileAGraphStreamsWithSubtitles) {

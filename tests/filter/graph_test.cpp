@@ -28,6 +28,7 @@
 #include "support/bit_writer.h"
 #include "support/family311_clip.h"
 #include "support/qm51_clip.h"
+#include "support/temporary_path.h"
 
 namespace qumo::filter {
 namespace {
@@ -509,10 +510,10 @@ void writeStatistics(const std::filesystem::path& path, int ticks, int busyPerce
 
 // A machine of any size climbs and falls as one processor does at the same load.
 TEST_F(Graph, SetsThePostprocessingLevelFromTheScriptedLoad) {
-    const std::filesystem::path statistics = testing::TempDir() + "stat-auto";
+    const test::TemporaryPath statistics("stat-auto");
     for (int processors : {1, 2, 16}) {
         SCOPED_TRACE(processors);
-        writeStatistics(statistics, 100, 30, processors);
+        writeStatistics(statistics.path(), 100, 30, processors);
         posix::setProcessorStatisticsFile(statistics.string());
         FilterGraph::Setup autoSetup = setup(MEDIASUBTYPE_YV12);
         autoSetup.configure = [](IUnknown& filter) { ASSERT_EQ(settingsOf(filter).SetAutoPostprocessing(1), 0); };
@@ -523,7 +524,7 @@ TEST_F(Graph, SetsThePostprocessingLevelFromTheScriptedLoad) {
         const Bytes chunk = rawPicture(0);
         // One processor and the total: 30 % counts as 60, under the climbing limit; 50 % as 100, over it.
         for (int frame = 0; frame < 24; ++frame) {
-            writeStatistics(statistics, 100 * (frame + 2), frame < 12 ? 30 : 50, processors);
+            writeStatistics(statistics.path(), 100 * (frame + 2), frame < 12 ? 30 : 50, processors);
             ASSERT_EQ(play(graph, chunk, frame * kSecond / 25), S_OK);
             int level = -1;
             settings.GetPostprocessing(&level);
@@ -533,16 +534,30 @@ TEST_F(Graph, SetsThePostprocessingLevelFromTheScriptedLoad) {
         // over for level 1, recorded at 77 and then 88.
         EXPECT_EQ(levels, (std::vector{1, 2, 1, 1}));
     }
-    std::filesystem::remove(statistics);
 }
 
+// The filter opens the cycle log by a Windows name, which on Linux is a file of that name in the working folder: a
+// folder of this process's own, entered for the life of this object.
+class CycleLogFolder {
+public:
+    explicit CycleLogFolder(const std::string& name) : folder_(name) {
+        std::filesystem::create_directories(folder_.path());
+        std::filesystem::current_path(folder_.path());
+    }
+    ~CycleLogFolder() { std::filesystem::current_path(before_); }
+    CycleLogFolder(const CycleLogFolder&) = delete;
+    CycleLogFolder& operator=(const CycleLogFolder&) = delete;
+
+    std::filesystem::path log() const { return folder_.path() / "c:\\qumoqdec_speed.txt"; }
+
+private:
+    const std::filesystem::path before_ = std::filesystem::current_path();
+    const test::TemporaryPath folder_;
+};
+
 TEST_F(Graph, LogsTheCyclesOfEachFrameOnlyIntoAFileThatExisted) {
-    const std::filesystem::path before = std::filesystem::current_path();
-    const std::filesystem::path folder = testing::TempDir() + "cycle-log";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    const std::filesystem::path log = folder / "c:\\qumoqdec_speed.txt";
-    std::filesystem::remove(log);
+    const CycleLogFolder folder("cycle-log");
+    const std::filesystem::path log = folder.log();
     {
         FilterGraph graph(setup(MEDIASUBTYPE_YV12));
         ASSERT_EQ(play(graph, rawPicture(0), 0), S_OK);
@@ -553,7 +568,6 @@ TEST_F(Graph, LogsTheCyclesOfEachFrameOnlyIntoAFileThatExisted) {
         FilterGraph graph(setup(MEDIASUBTYPE_YV12));
         for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(play(graph, rawPicture(0), frame * kSecond / 25), S_OK);
     }
-    std::filesystem::current_path(before);
     std::ifstream file(log);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) lines.push_back(line);
@@ -561,16 +575,12 @@ TEST_F(Graph, LogsTheCyclesOfEachFrameOnlyIntoAFileThatExisted) {
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(lines[frame].rfind("Frame " + std::to_string(frame) + ", Cycles ", 0), 0u) << lines[frame];
     }
-    std::filesystem::remove_all(folder);
 }
 
 // Two streams at once write whole lines into the one log.
 TEST_F(Graph, LogsTwoStreamsAtOnce) {
-    const std::filesystem::path before = std::filesystem::current_path();
-    const std::filesystem::path folder = testing::TempDir() + "cycle-log-two";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    const std::filesystem::path log = folder / "c:\\qumoqdec_speed.txt";
+    const CycleLogFolder folder("cycle-log-two");
+    const std::filesystem::path log = folder.log();
     std::ofstream(log) << "";
     {
         // The module is loaded while the file exists, and stays loaded for both graphs.
@@ -584,7 +594,6 @@ TEST_F(Graph, LogsTwoStreamsAtOnce) {
         two.join();
         FreeLibrary(module);
     }
-    std::filesystem::current_path(before);
     std::ifstream file(log);
     int lines = 0;
     for (std::string line; std::getline(file, line); ++lines) {
@@ -592,7 +601,6 @@ TEST_F(Graph, LogsTwoStreamsAtOnce) {
         EXPECT_NE(line.find(", Cycles "), std::string::npos) << line;
     }
     EXPECT_EQ(lines, 200);
-    std::filesystem::remove_all(folder);
 }
 
 // Settings and subtitle requests from an application's thread while the stream plays and its codec is remade.
