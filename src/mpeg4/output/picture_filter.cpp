@@ -129,9 +129,7 @@ void copyToPostFrame(DecoderInstance& instance) {
     }
 }
 
-void deblockPictureThreaded(DecoderInstance& instance) {
-    filterInBandsAndOutput(instance, kDeblocking);
-}
+void deblockPictureThreaded(DecoderInstance& instance) { filterInBandsAndOutput(instance, kDeblocking); }
 
 void deringPictureThreaded(DecoderInstance& instance) {
     if (instance.state.output.postprocFlags & kDeblockBits) {

@@ -210,8 +210,8 @@ TEST(FilterOrder, EveryBandCountGivesOnePictureOnBothRoads) {
     std::array<Bytes, 2> firstOfRoad;
     for (const Road road : {Road::Picture, Road::Macroblock}) {
         for (const int bands : kBandCounts) {
-            SCOPED_TRACE(testing::Message() << (road == Road::Picture ? "picture" : "macroblock") << " road, "
-                                            << bands << " bands");
+            SCOPED_TRACE(testing::Message()
+                         << (road == Road::Picture ? "picture" : "macroblock") << " road, " << bands << " bands");
             OutputRig rig(kFormat.width, kFormat.height, kFormat, road);
             rig.state().output.bandCount = bands;
             rig.set(OPTION_POSTPROC_LEVEL, 6);  // every filter
