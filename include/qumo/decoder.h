@@ -134,10 +134,13 @@ typedef struct OutputFormatRecord {
    Postprocessing gives the same picture on every machine, whatever the number of processors: that of deblocking
    every macroblock in raster order, and then deringing every macroblock in raster order. A picture written
    macroblock by macroblock (RGB output, or YUV output into the buffer of the picture before) and one written whole
-   (YUV output into another buffer) differ only in two ways. Where deringing meets the film grain or the logo, the
-   first derings next to macroblocks above and to the left that already have them. And on a processor without the
-   MMX extensions, whose deringing measures each block first, the first measures a macroblock before those to its
-   right and below have deblocked their edges with it. */
+   (YUV output into another buffer) differ only in three ways. Where deringing meets the film grain or the logo, the
+   first derings next to macroblocks above and to the left that already have them. On a processor without the MMX
+   extensions, whose deringing measures each block first, the first measures a macroblock before those to its right
+   and below have deblocked their edges with it. And in a picture whose size is not a multiple of 16, from an encoder
+   whose reference pictures extend from the edge of the picture, the filters at the right and bottom edges read
+   samples beyond it, which hold what was decoded there until the picture is complete and its extended edge after:
+   the first kind filters while it decodes (but for a picture shown after B-VOPs), the second after. */
 typedef int32_t DecoderOption;
 enum {
     OPTION_OUTPUT_FORMAT = 0,   /* an OutputFormatRecord */

@@ -30,6 +30,7 @@ void BandWorkers::runPass(Pass pass) {
     if (pass.rowCount <= 0 || pass.columnCount <= 0) return;
     // Bands without a row change nothing.
     pass.bandCount = std::clamp(std::min(pass.bandCount, pass.rowCount), 1, kMaxBands);
+    pass.blockRows = blockRows(pass);
     startThreads(pass.bandCount - 1);
     pass.threadBands = std::min(threadCount_, pass.bandCount - 1);
     for (Progress& band : progress_) {
@@ -46,8 +47,8 @@ void BandWorkers::runPass(Pass pass) {
         }
         passPosted_.notify_all();
     }
-    for (int row = 0; row < pass.rowCount; ++row) {
-        if (pass.isCallersBand(row % pass.bandCount)) runRow(pass, row);
+    for (int row = 0; row < pass.rowCount; row += pass.blockRows) {
+        if (pass.isCallersBand(pass.bandOf(row))) runBlock(pass, row);
     }
     if (pass.threadBands > 0) {
         std::unique_lock lock(mutex_);
@@ -55,19 +56,41 @@ void BandWorkers::runPass(Pass pass) {
     }
 }
 
-void BandWorkers::runRow(const Pass& pass, int row) {
-    Progress& band = progress_[row % pass.bandCount];
+// The bands start one after the other, each twice its block's height in columns after the band above. So the blocks
+// are as high as lets every band start within the first row, and each band has the same number of them.
+int BandWorkers::blockRows(const Pass& pass) {
+    const int highest = std::max(1, pass.columnCount / (2 * pass.bandCount));
+    const int perBand = (pass.rowCount + pass.bandCount * highest - 1) / (pass.bandCount * highest);
+    return (pass.rowCount + pass.bandCount * perBand - 1) / (pass.bandCount * perBand);
+}
+
+// Row j of the block filters column step - 2 j at each step: one column behind the row above it and the column after,
+// as the order of the macroblocks requires. Only the first row waits for another band.
+void BandWorkers::runBlock(const Pass& pass, int firstRow) {
     const int width = pass.columnCount;
+    const int rows = std::min(pass.blockRows, pass.rowCount - firstRow);
+    const int lastRow = firstRow + rows - 1;
+    Progress& band = progress_[pass.bandOf(firstRow)];
     int known = 0;
-    for (int column = 0; column < width; ++column) {
-        if (row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
-        pass.filter(pass.filterFunction, column, row);
-        // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
-        const int count = row * width + column + 1;
-        band.done.store(count, std::memory_order_seq_cst);
-        const int awaited = band.awaited.load(std::memory_order_seq_cst);
-        if (awaited != 0 && count >= awaited) band.done.notify_all();
+    for (int step = 0; step < width + 2 * (rows - 1); ++step) {
+        const int beyond = step - width + 1;  // columns past the last, in the first row
+        for (int j = beyond > 0 ? (beyond + 1) / 2 : 0; j < rows && step - 2 * j >= 0; ++j) {
+            const int column = step - 2 * j;
+            const int row = firstRow + j;
+            if (j == 0 && row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
+            pass.filter(pass.filterFunction, column, row);
+            if (column == width - 1) finishRow(pass, row);
+            if (row != lastRow) continue;
+            // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
+            const int count = row * width + column + 1;
+            band.done.store(count, std::memory_order_seq_cst);
+            const int awaited = band.awaited.load(std::memory_order_seq_cst);
+            if (awaited != 0 && count >= awaited) band.done.notify_all();
+        }
     }
+}
+
+void BandWorkers::finishRow(const Pass& pass, int row) {
     if (pass.reach == Reach::OwnRow) {
         pass.finish(pass.finishFunction, row, row + 1);
         return;
@@ -79,7 +102,7 @@ void BandWorkers::runRow(const Pass& pass, int row) {
 void BandWorkers::waitForRowAbove(const Pass& pass, int row, int needed, int& known) {
     const int rowStart = (row - 1) * pass.columnCount;
     if (known >= rowStart + needed) return;
-    Progress& above = progress_[(row - 1) % pass.bandCount];
+    Progress& above = progress_[pass.bandOf(row - 1)];
     for (int spin = 0; spin < kSpins; ++spin) {
         known = above.done.load(std::memory_order_acquire);
         if (known >= rowStart + needed) return;
@@ -122,7 +145,9 @@ void BandWorkers::serve(int band, unsigned seenPass) {
         if (band > pass_.threadBands) continue;
         const Pass pass = pass_;
         lock.unlock();
-        for (int row = band; row < pass.rowCount; row += pass.bandCount) runRow(pass, row);
+        for (int row = band * pass.blockRows; row < pass.rowCount; row += pass.bandCount * pass.blockRows) {
+            runBlock(pass, row);
+        }
         lock.lock();
         if (--unfinishedBands_ == 0) bandsDone_.notify_all();
     }

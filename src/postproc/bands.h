@@ -26,12 +26,13 @@ public:
     BandWorkers& operator=(const BandWorkers&) = delete;
     ~BandWorkers();
 
-    // Calls filter(mbX, mbY) once for every macroblock. Row y belongs to band y % bandCount (1 to kMaxBands), which
-    // takes its rows in order, each from left to right; a macroblock waits until the row above is done up to the
-    // column after its own. So every macroblock comes after its neighbours above and to the left, and before those
-    // below and to the right, as in raster order. When filtering a macroblock reaches no further than its eight
-    // neighbours, and touches no sample that the filtering of a macroblock two rows or columns away touches, the
-    // result is that of raster order, whatever `bandCount`.
+    // Calls filter(mbX, mbY) once for every macroblock. The rows are cut into blocks of a few rows, dealt out to the
+    // bands (1 to kMaxBands) in turn, so that most rows have the row above in the cache of their own thread. A band
+    // takes its blocks in order, and the rows of a block side by side, each two columns behind the row above it; a
+    // macroblock waits until the row above is done up to the column after its own. So every macroblock comes after
+    // its neighbours above and to the left, and before those below and to the right, as in raster order. When filtering
+    // a macroblock reaches no further than its eight neighbours, and touches no sample that the filtering of a
+    // macroblock two rows or columns away touches, the result is that of raster order, whatever `bandCount`.
     //
     // Once a row is final, finishRows(fromRow, toRow) receives it, from the thread that made it so: each row once, in
     // ranges that may be finished side by side with each other and with the filtering of the rows below.
@@ -61,8 +62,10 @@ private:
         int columnCount = 0;
         int bandCount = 0;
         Reach reach = Reach::OwnRow;
+        int blockRows = 1;
         int threadBands = 0;  // bands 1 to threadBands have threads of their own
 
+        int bandOf(int row) const { return row / blockRows % bandCount; }
         bool isCallersBand(int band) const { return band == 0 || band > threadBands; }
     };
 
@@ -76,7 +79,9 @@ private:
     void runPass(Pass pass);
     void startThreads(int count);
     void serve(int band, unsigned seenPass);
-    void runRow(const Pass& pass, int row);
+    static int blockRows(const Pass& pass);
+    void runBlock(const Pass& pass, int firstRow);
+    void finishRow(const Pass& pass, int row);
     // Returns once the macroblocks of the row above are filtered up to column `needed` - 1.
     void waitForRowAbove(const Pass& pass, int row, int needed, int& known);
 

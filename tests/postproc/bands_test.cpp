@@ -97,16 +97,16 @@ TEST(Bands, EveryBandCountGivesTheResultOfRasterOrder) {
     }
 }
 
-// Row y may be filtered while the row above is two columns or more ahead of it.
+// Row y may be filtered while the row above is two columns or more ahead of it. Here each row is a band.
 TEST(Bands, RunSideBySide) {
     constexpr int kBands = 4;
-    constexpr int kColumns = 32;
+    constexpr int kColumns = 64;
     std::mutex mutex;
     std::condition_variable arrived;
     int running = 0;
     BandWorkers workers;
-    workers.run(2 * kBands, kColumns, kBands, Reach::OwnRow, [&](int x, int y) {
-        if (y >= kBands || x != kColumns - 1 - 7 * y) return;
+    workers.run(kBands, kColumns, kBands, Reach::OwnRow, [&](int x, int y) {
+        if (x != kColumns - 1 - 14 * y) return;
         std::unique_lock lock(mutex);
         ++running;
         arrived.notify_all();
