@@ -13,6 +13,16 @@
  * Handles are independent of each other and may be created and used on any threads. The operations of one handle
  * must not overlap. No stream, however damaged, makes a decoder touch memory outside the chunk and the output
  * picture, and a handle stays usable after any result.
+ *
+ * Some events print a line on standard output:
+ * - every codec, when memory runs out: "M_Alloc: error allocing N";
+ * - H.264: "Inserting long term picture N at I" or "Inserting short term picture N at I" for each reordering command
+ *   of a slice's reference list, and "unexpected end of bitstream" for a chunk that ends inside a picture;
+ * - the older family: "Warning: blockIntra_311: event index = N" for an intra block with too many coefficients;
+ * - QM51: "OOPS: blockIntra_311: ..." and "OOPS: blockInter_311: ..." likewise, "(X,Y): ERROR:
+ *   MP4Parser::ReadMacroblock: unacceptable macroblock mode N encountered", and, for a picture narrower than 32,
+ *   "This stream has image width less than 32 pixels. Such streams are not supported.";
+ * - MPEG-4 and raw pictures: none.
  */
 #ifndef QUMO_DECODER_H
 #define QUMO_DECODER_H
@@ -91,6 +101,10 @@ QUMO_API DecoderEntry selectDecoderEntry(uint32_t codecId);
  * - A planar picture is top-down: s x h luma bytes, then two chroma planes of h/2 rows of s/2 bytes, the second at
  *   byte 5 x s x h / 4.
  * - A packed picture is h rows of s pixels. Rows of 24-bit pixels are padded to a multiple of four bytes.
+ * - MPEG-4, QM51 and the older family convert the last columns of an RGB picture whose width is not a multiple of 16
+ *   with the portable converter, whose values may be 1 away from those of the SIMD converters of the other columns.
+ * - The dither of 16-bit RGB comes from one generator for the whole process: the same picture, decoded again or by
+ *   another handle, may get other noise.
  */
 enum {
     OUTPUT_RGB = 0,       /* BI_RGB. 32 bits: B, G, R, 255. 24 bits: B, G, R. 16 bits: 5-5-5, dithered */
@@ -102,7 +116,7 @@ enum {
     OUTPUT_YV12 = QUMO_FOURCC('Y', 'V', '1', '2'), /* planes Y, V, U */
     OUTPUT_I420 = QUMO_FOURCC('I', '4', '2', '0'), /* planes Y, U, V */
     OUTPUT_IYUV = QUMO_FOURCC('I', 'Y', 'U', 'V'), /* as OUTPUT_I420 */
-    OUTPUT_USER = QUMO_FOURCC('U', 'S', 'E', 'R')  /* MPEG-4 and the older family: nothing is converted */
+    OUTPUT_USER = QUMO_FOURCC('U', 'S', 'E', 'R')  /* MPEG-4 and the older family: nothing is written to the output */
 };
 
 typedef struct OutputFormatRecord {
@@ -117,7 +131,18 @@ typedef struct OutputFormatRecord {
 /* ---- Options ---- */
 
 /* Values out of range, and options that a codec does not have, are ignored with RESULT_OK. MPEG-4 has all of them,
-   the older family those up to OPTION_HIDE_LOGO, the raw entry the output format, and H.264 none. */
+   the older family those up to OPTION_HIDE_LOGO, the raw entry the output format, and H.264 none.
+
+   Postprocessing gives the same picture on every machine, whatever the number of processors: that of deblocking
+   every macroblock in raster order, and then deringing every macroblock in raster order. A picture written
+   macroblock by macroblock (RGB output, or YUV output into the buffer of the picture before) and one written whole
+   (YUV output into another buffer) differ only in three ways. Where deringing meets the film grain or the logo, the
+   first derings next to macroblocks above and to the left that already have them. On a processor without the MMX
+   extensions, whose deringing measures each block first, the first measures a macroblock before those to its right
+   and below have deblocked their edges with it. And in a picture whose size is not a multiple of 16, from an encoder
+   whose reference pictures extend from the edge of the picture, the filters at the right and bottom edges read
+   samples beyond it, which hold what was decoded there until the picture is complete and its extended edge after:
+   the first kind filters while it decodes (but for a picture shown after B-VOPs), the second after. */
 typedef int32_t DecoderOption;
 enum {
     OPTION_OUTPUT_FORMAT = 0,   /* an OutputFormatRecord */
@@ -156,7 +181,11 @@ typedef struct DecoderFrameRecord {
     /* The chunk. The MPEG-4, older-family and H.264 entries advance both fields past what they consumed. */
     const uint8_t* input;
     int32_t inputLength;
-    uint8_t* output;      /* null decodes without output */
+    /* Null decodes without output. MPEG-4, QM51 and the older family trust a buffer passed again with the same stride
+       to hold what they wrote there: after a picture without postprocessing, film grain, logo or level indicator, the
+       macroblocks of a P-VOP that are not coded are not written again. A caller that changes the buffer's contents
+       passes another buffer. */
+    uint8_t* output;
     int32_t outputStride; /* in pixels; 0 or less for the width. H.264 and raw pictures always use the width */
     int32_t keepInput;    /* H.264: 0 allows the decoder to overwrite the chunk while it unescapes it */
     int32_t reserved5[2];

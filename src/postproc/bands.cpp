@@ -6,23 +6,16 @@
 #include "framework/injected_failure.h"
 
 namespace qumo::postproc {
+namespace {
 
-void BandWorkers::Pass::filterBand(int band) const {
-    const int fromRow = firstRow(band) + 1;
-    const int toRow = firstRow(band + 1);
-    if (fromRow < toRow) call(filter, fromRow, toRow);
-}
+// A band that has caught up with the row above spins for about the time of a macroblock, then gives its processor away
+// for a while, to the thread that it waits for if they share one. Only then does it sleep, until the row above is
+// kWaitAhead macroblocks further than it needs: waking a thread costs as much as filtering a row.
+constexpr int kSpins = 64;
+constexpr int kYields = 200;
+constexpr int kWaitAhead = 8;
 
-void BandWorkers::Pass::filterSeam(int band) const {
-    const int seam = firstRow(band);
-    call(filter, seam, std::min(seam + 2, rowCount));
-}
-
-void BandWorkers::Pass::finishBand(int band) const {
-    const int fromRow = band == 0 ? 0 : firstRow(band) - 1;
-    const int toRow = band == bandCount - 1 ? rowCount : firstRow(band + 1) - 1;
-    callFinish(finish, fromRow, toRow);
-}
+}  // namespace
 
 BandWorkers::~BandWorkers() {
     {
@@ -34,50 +27,100 @@ BandWorkers::~BandWorkers() {
 }
 
 void BandWorkers::runPass(Pass pass) {
-    // Bands of a single row are all seam.
-    const int bandsWithWork = std::min(pass.bandCount, pass.rowCount - pass.bandCount);
-    startThreads(bandsWithWork - 1);
+    if (pass.rowCount <= 0 || pass.columnCount <= 0) return;
+    // Bands without a row change nothing.
+    pass.bandCount = std::clamp(std::min(pass.bandCount, pass.rowCount), 1, kMaxBands);
+    pass.blockRows = blockRows(pass);
+    startThreads(pass.bandCount - 1);
+    pass.threadBands = std::min(threadCount_, pass.bandCount - 1);
+    for (Progress& band : progress_) {
+        band.done.store(0, std::memory_order_relaxed);
+        band.awaited.store(0, std::memory_order_relaxed);
+    }
 
-    const int threadBands = std::min(threadCount_, pass.bandCount - 1);
-    pass.seamsInBands = threadBands > 0 && pass.rowCount >= 4 * pass.bandCount;
-    if (threadBands > 0) {
+    if (pass.threadBands > 0) {
         {
             const std::lock_guard lock(mutex_);
             pass_ = pass;
             ++passNumber_;
-            bandFiltered_.fill(false);
-            unfinishedBands_ = threadBands;
+            unfinishedBands_ = pass.threadBands;
         }
         passPosted_.notify_all();
     }
-    runBand(pass, 0);
-    for (int band = threadBands + 1; band < pass.bandCount; ++band) runBand(pass, band);
-    if (threadBands > 0) {
+    for (int row = 0; row < pass.rowCount; row += pass.blockRows) {
+        if (pass.isCallersBand(pass.bandOf(row))) runBlock(pass, row);
+    }
+    if (pass.threadBands > 0) {
         std::unique_lock lock(mutex_);
-        bandDone_.wait(lock, [this] { return unfinishedBands_ == 0; });
+        bandsDone_.wait(lock, [this] { return unfinishedBands_ == 0; });
     }
-
-    if (pass.seamsInBands) return;
-    for (int band = 0; band < pass.bandCount; ++band) pass.filterSeam(band);
-    pass.callFinish(pass.finish, 0, pass.rowCount);
 }
 
-void BandWorkers::runBand(const Pass& pass, int band) {
-    pass.filterBand(band);
-    if (!pass.seamsInBands) return;
-    {
-        const std::lock_guard lock(mutex_);
-        bandFiltered_[band] = true;
-    }
-    bandDone_.notify_all();
-    if (band > 0) waitForBand(band - 1);
-    pass.filterSeam(band);
-    pass.finishBand(band);
+// The bands start one after the other, each twice its block's height in columns after the band above. So the blocks
+// are as high as lets every band start within the first row, and each band has the same number of them.
+int BandWorkers::blockRows(const Pass& pass) {
+    const int highest = std::max(1, pass.columnCount / (2 * pass.bandCount));
+    const int perBand = (pass.rowCount + pass.bandCount * highest - 1) / (pass.bandCount * highest);
+    return (pass.rowCount + pass.bandCount * perBand - 1) / (pass.bandCount * perBand);
 }
 
-void BandWorkers::waitForBand(int band) {
-    std::unique_lock lock(mutex_);
-    bandDone_.wait(lock, [&] { return bandFiltered_[band]; });
+// Row j of the block filters column step - 2 j at each step: one column behind the row above it and the column after,
+// as the order of the macroblocks requires. Only the first row waits for another band.
+void BandWorkers::runBlock(const Pass& pass, int firstRow) {
+    const int width = pass.columnCount;
+    const int rows = std::min(pass.blockRows, pass.rowCount - firstRow);
+    const int lastRow = firstRow + rows - 1;
+    Progress& band = progress_[pass.bandOf(firstRow)];
+    int known = 0;
+    for (int step = 0; step < width + 2 * (rows - 1); ++step) {
+        const int beyond = step - width + 1;  // columns past the last, in the first row
+        for (int j = beyond > 0 ? (beyond + 1) / 2 : 0; j < rows && step - 2 * j >= 0; ++j) {
+            const int column = step - 2 * j;
+            const int row = firstRow + j;
+            if (j == 0 && row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
+            pass.filter(pass.filterFunction, column, row);
+            if (column == width - 1) finishRow(pass, row);
+            if (row != lastRow) continue;
+            // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
+            const int count = row * width + column + 1;
+            band.done.store(count, std::memory_order_seq_cst);
+            const int awaited = band.awaited.load(std::memory_order_seq_cst);
+            if (awaited != 0 && count >= awaited) band.done.notify_all();
+        }
+    }
+}
+
+void BandWorkers::finishRow(const Pass& pass, int row) {
+    if (pass.reach == Reach::OwnRow) {
+        pass.finish(pass.finishFunction, row, row + 1);
+        return;
+    }
+    if (row > 0) pass.finish(pass.finishFunction, row - 1, row);
+    if (row == pass.rowCount - 1) pass.finish(pass.finishFunction, row, row + 1);
+}
+
+void BandWorkers::waitForRowAbove(const Pass& pass, int row, int needed, int& known) {
+    const int rowStart = (row - 1) * pass.columnCount;
+    if (known >= rowStart + needed) return;
+    Progress& above = progress_[pass.bandOf(row - 1)];
+    for (int spin = 0; spin < kSpins; ++spin) {
+        known = above.done.load(std::memory_order_acquire);
+        if (known >= rowStart + needed) return;
+        __builtin_ia32_pause();
+    }
+    for (int yield = 0; yield < kYields; ++yield) {
+        std::this_thread::yield();
+        known = above.done.load(std::memory_order_acquire);
+        if (known >= rowStart + needed) return;
+    }
+    const int wanted = rowStart + std::min(needed + kWaitAhead, pass.columnCount);
+    above.awaited.store(wanted, std::memory_order_seq_cst);
+    known = above.done.load(std::memory_order_seq_cst);
+    while (known < wanted) {
+        above.done.wait(known, std::memory_order_acquire);
+        known = above.done.load(std::memory_order_acquire);
+    }
+    above.awaited.store(0, std::memory_order_relaxed);
 }
 
 void BandWorkers::startThreads(int count) {
@@ -99,12 +142,14 @@ void BandWorkers::serve(int band, unsigned seenPass) {
         passPosted_.wait(lock, [&] { return stopping_ || passNumber_ != seenPass; });
         if (stopping_) return;
         seenPass = passNumber_;
-        if (band >= pass_.bandCount) continue;
+        if (band > pass_.threadBands) continue;
         const Pass pass = pass_;
         lock.unlock();
-        runBand(pass, band);
+        for (int row = band * pass.blockRows; row < pass.rowCount; row += pass.bandCount * pass.blockRows) {
+            runBlock(pass, row);
+        }
         lock.lock();
-        if (--unfinishedBands_ == 0) bandDone_.notify_all();
+        if (--unfinishedBands_ == 0) bandsDone_.notify_all();
     }
 }
 

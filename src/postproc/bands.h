@@ -2,13 +2,19 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "framework/cpu.h"
-
 namespace qumo::postproc {
+
+// More bands than worker threads serve tests: the picture is the same for every count.
+inline constexpr int kMaxBands = 16;
+
+// Whether filtering a macroblock changes samples of the macroblock above it, as deblocking does, or only its own, as
+// deringing does, which reads those around it.
+enum class Reach { OwnRow, RowAbove };
 
 // Threads start when a pass first needs them, sleep between passes and end with the object. Thread i always takes band
 // i + 1, so that the rows it filtered in one pass are still in its cache in the next; the calling thread takes the
@@ -20,65 +26,74 @@ public:
     BandWorkers& operator=(const BandWorkers&) = delete;
     ~BandWorkers();
 
-    // Calls filterRows(fromRow, toRow) for each band without its first row, which keeps the bands out of each other's
-    // reach. Then the first two rows of each band, the seam, are filtered again, from the top. The result depends on
-    // `bandCount`, 1 to kMaxWorkerThreads, but never on the threads.
+    // Calls filter(mbX, mbY) once for every macroblock. The rows are cut into blocks of a few rows, dealt out to the
+    // bands (1 to kMaxBands) in turn, so that most rows have the row above in the cache of their own thread. A band
+    // takes its blocks in order, and the rows of a block side by side, each two columns behind the row above it; a
+    // macroblock waits until the row above is done up to the column after its own. So every macroblock comes after
+    // its neighbours above and to the left, and before those below and to the right, as in raster order. When filtering
+    // a macroblock reaches no further than its eight neighbours, and touches no sample that the filtering of a
+    // macroblock two rows or columns away touches, the result is that of raster order, whatever `bandCount`.
     //
-    // filterRows may change the row above its rows, as deblocking does, or read the rows on either side, as deringing
-    // does, but not both. Then, once every band has four rows or more, a seam is out of reach of every other seam and
-    // of every band but its own and the one above, and is filtered by the thread of its band as soon as the band above
-    // is done.
-    //
-    // Once rows are final, finishRows(fromRow, toRow) receives them, from whichever thread filtered them last: each row
-    // once, in ranges that may be finished side by side.
-    template <class FilterRows, class FinishRows>
-    void run(int rowCount, int bandCount, const FilterRows& filterRows, const FinishRows& finishRows) {
-        runPass({forward<FilterRows>, &filterRows, forward<FinishRows>, &finishRows, rowCount, bandCount});
+    // Once a row is final, finishRows(fromRow, toRow) receives it, from the thread that made it so: each row once, in
+    // ranges that may be finished side by side with each other and with the filtering of the rows below.
+    template <class Filter, class FinishRows>
+    void run(int rowCount, int columnCount, int bandCount, Reach reach, const Filter& filter,
+             const FinishRows& finishRows) {
+        runPass({forward<Filter>, &filter, forward<FinishRows>, &finishRows, rowCount, columnCount, bandCount, reach});
     }
-    template <class FilterRows>
-    void run(int rowCount, int bandCount, const FilterRows& filterRows) {
-        run(rowCount, bandCount, filterRows, [](int /*fromRow*/, int /*toRow*/) {});
+    template <class Filter>
+    void run(int rowCount, int columnCount, int bandCount, Reach reach, const Filter& filter) {
+        run(rowCount, columnCount, bandCount, reach, filter, [](int /*fromRow*/, int /*toRow*/) {});
     }
 
 private:
-    using RowsCall = void(const void* rows, int fromRow, int toRow);
-    template <class Rows>
-    static void forward(const void* rows, int fromRow, int toRow) {
-        (*static_cast<const Rows*>(rows))(fromRow, toRow);
+    using Call = void(const void* function, int first, int second);
+    template <class Function>
+    static void forward(const void* function, int first, int second) {
+        (*static_cast<const Function*>(function))(first, second);
     }
 
     struct Pass {
-        RowsCall* call = nullptr;
-        const void* filter = nullptr;
-        RowsCall* callFinish = nullptr;
-        const void* finish = nullptr;
+        Call* filter = nullptr;
+        const void* filterFunction = nullptr;
+        Call* finish = nullptr;
+        const void* finishFunction = nullptr;
         int rowCount = 0;
+        int columnCount = 0;
         int bandCount = 0;
-        bool seamsInBands = false;
+        Reach reach = Reach::OwnRow;
+        int blockRows = 1;
+        int threadBands = 0;  // bands 1 to threadBands have threads of their own
 
-        int firstRow(int band) const { return band * rowCount / bandCount; }
-        void filterBand(int band) const;
-        void filterSeam(int band) const;
-        // The rows that no seam can change once the band and its seam are filtered.
-        void finishBand(int band) const;
+        int bandOf(int row) const { return row / blockRows % bandCount; }
+        bool isCallersBand(int band) const { return band == 0 || band > threadBands; }
+    };
+
+    // How many macroblocks a band has filtered, counted in raster order from the first of the picture, and the count
+    // that the band below sleeps until, or 0. Each on a cache line of its own, as each is written by its own thread.
+    struct alignas(64) Progress {
+        std::atomic<int> done{0};
+        std::atomic<int> awaited{0};
     };
 
     void runPass(Pass pass);
     void startThreads(int count);
     void serve(int band, unsigned seenPass);
-    // Filters the band, and its seam when that is done in the bands.
-    void runBand(const Pass& pass, int band);
-    void waitForBand(int band);
+    static int blockRows(const Pass& pass);
+    void runBlock(const Pass& pass, int firstRow);
+    void finishRow(const Pass& pass, int row);
+    // Returns once the macroblocks of the row above are filtered up to column `needed` - 1.
+    void waitForRowAbove(const Pass& pass, int row, int needed, int& known);
 
-    std::array<std::thread, kMaxWorkerThreads - 1> threads_;
+    std::array<std::thread, kMaxBands - 1> threads_;
     int threadCount_ = 0;
+    std::array<Progress, kMaxBands> progress_;
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable passPosted_;
-    std::condition_variable bandDone_;
+    std::condition_variable bandsDone_;
     Pass pass_;
     unsigned passNumber_ = 0;
-    std::array<bool, kMaxWorkerThreads> bandFiltered_{};
     int unfinishedBands_ = 0;  // of the threads
     bool stopping_ = false;
 };

@@ -1,6 +1,7 @@
 // Pictures built from macroblocks whose samples follow by hand: prediction, references, marking and damage.
 #include <gmock/gmock.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -100,6 +101,34 @@ TEST(AvcPicture, AModeWhoseNeighboursAreMissingLeavesOnlyItsMacroblock) {
                 ASSERT_EQ(picture.u(16 + x, y), pcm.cb[8 * y + 7]) << x << "," << y;
                 ASSERT_EQ(picture.v(16 + x, y), pcm.cr[8 * y + 7]) << x << "," << y;
             }
+        }
+    }
+
+    // Right of the I_PCM macroblock, an Intra4x4 one whose first block asks for the missing row above and whose other
+    // blocks predict horizontally: those of the first four rows from the refused block's zeros, the others from the
+    // I_PCM macroblock's right column.
+    SCOPED_TRACE("Intra4x4 after I_PCM");
+    Stream stream;
+    stream.sps.widthMbs = 2;
+    SliceFields fields;
+    fields.filterIdc = 1;
+    std::array<int, 16> modes;
+    modes.fill(1);  // horizontal
+    modes[0] = 0;   // vertical
+    constexpr int kChromaHorizontal = 1;
+    SliceWriter writer = stream.slice(fields);
+    writer.pcm(pcm).intra4x4(modes, kChromaHorizontal);
+    TestDecoder decoder(kCodec, 32, 16);
+    ASSERT_EQ(decoder.decode(concat({stream.headers(), writer.finish()})), RESULT_OK);
+    const I420View picture{decoder.picture, 32, 16};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(picture.y(16 + x, y), y < 4 ? 0 : pcm.luma[16 * y + 15]) << x << "," << y;
+    }
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            ASSERT_EQ(picture.u(8 + x, y), pcm.cb[8 * y + 7]) << x << "," << y;
+            ASSERT_EQ(picture.v(8 + x, y), pcm.cr[8 * y + 7]) << x << "," << y;
         }
     }
 }

@@ -39,6 +39,37 @@ int Trial::nextValue(int previous, int low, int high) {
     }
 }
 
+uint8_t* Trial::pixels(int width, int height, int stride, size_t misalign) {
+    const size_t count = static_cast<size_t>(height - 1) * stride + width;
+    if (!fixed_) return values<uint8_t>(count, 0, UINT8_MAX, misalign);
+    uint8_t* samples = zeros<uint8_t>(count, misalign);
+    const int pattern = (number_ - 1) % kPatterns;
+    const size_t pitch = stride > 0 ? stride : width;
+    for (size_t i = 0; i < count; ++i) {
+        const int x = static_cast<int>(i % pitch);
+        const int y = static_cast<int>(i / pitch);
+        int value = 0;
+        switch (pattern) {
+            // Odd slopes across and down, and an odd sum of both; 1 and 3 apart along a row.
+            case 0: value = 100 + x + 2 * y; break;
+            case 1: value = 160 - 3 * x + 2 * y; break;
+            // The six taps of H.264 weigh +, -, +, +, -, +: the samples at the minus taps of every third position.
+            case 2: value = (x % 3 == 2) == (y % 3 == 2) ? UINT8_MAX : 0; break;
+            default: value = (x + y) % 2 == 0 ? UINT8_MAX : 0; break;
+        }
+        samples[i] = static_cast<uint8_t>(std::clamp(value, 0, int{UINT8_MAX}));
+    }
+    return samples;
+}
+
+int Trial::every(int low, int high) {
+    if (!fixed_) return random.between(low, high);
+    const int span = high - low + 1;
+    const int value = low + (number_ - 1) / kPatterns / counted_ % span;
+    counted_ *= span;
+    return value;
+}
+
 std::string Trial::firstDifference(const Trial& other) const {
     for (size_t index = 0; index < arrays_.size(); ++index) {
         const Array& mine = arrays_[index];

@@ -41,10 +41,21 @@ public:
         return array;
     }
 
-    // The samples of `height` rows of `width`, `stride` apart; the array ends with the last of them.
-    uint8_t* pixels(int width, int height, int stride, size_t misalign = 0) {
-        return values<uint8_t>(static_cast<size_t>(height - 1) * stride + width, 0, UINT8_MAX, misalign);
-    }
+    // The samples of `height` rows of `width`, `stride` apart; the array ends with the last of them. After
+    // useFixedInputs, the pattern of the trial.
+    uint8_t* pixels(int width, int height, int stride, size_t misalign = 0);
+
+    // A family of filters calls this first to have, in trials 1 to kFixedTrials, the same inputs whatever the seed:
+    // each call of `every` counts through its values, and `pixels` draws one of kPatterns. Two are ramps whose slopes
+    // put the half positions of every symmetric filter, and the means of whole and half samples, exactly on their
+    // rounding; the others are samples of 0 and 255 that bring the sums of six-tap filters to their extremes, and
+    // samples of 0 and 255 in turn. Random inputs seldom come near either.
+    static constexpr int kFixedTrials = 256;
+    static constexpr int kPatterns = 4;
+    void useFixedInputs() { fixed_ = number_ >= 1 && number_ <= kFixedTrials; }
+
+    // From `low` to `high`: at random, or counting through them.
+    int every(int low, int high);
 
     template <class T>
     T* zeros(size_t count, size_t misalign = 0) {
@@ -72,6 +83,8 @@ private:
     int nextValue(int previous, int low, int high);
 
     int number_;
+    bool fixed_ = false;
+    int counted_ = 1;  // the product of the counts of the values that `every` has counted through in this trial
     std::vector<Array> arrays_;
 };
 

@@ -120,11 +120,12 @@ struct Reach {
 template <int Width>
 Reach lumaReach(Trial& trial) {
     constexpr int kColumns = kLumaTapsBefore + Width + kLumaTapsAfter + kInterpolationOverread;
+    trial.useFixedInputs();
     const int height = Width == 4 ? trial.oneOf({4, 8}) : Width == 8 ? trial.oneOf({4, 8, 16}) : trial.oneOf({8, 16});
     const int stride = trial.random.between(kColumns, kColumns + 20);
     const int rows = kLumaTapsBefore + height + kLumaTapsAfter;
     const uint8_t* area = trial.pixels(kColumns, rows, stride);
-    const Fraction fraction = {trial.random.between(0, 3), trial.random.between(0, 3)};
+    const Fraction fraction = {trial.every(0, 3), trial.every(0, 3)};
     return {trial.pixels(Width, height, stride), area + kLumaTapsBefore * stride + kLumaTapsBefore, stride, height,
             fraction};
 }
@@ -137,6 +138,7 @@ auto lumaPredicted(LumaPredictor* kernel, Trial& trial) {
 
 template <int Width>
 auto chromaPredicted(ChromaPredictor* kernel, Trial& trial) {
+    trial.useFixedInputs();
     const int height = Width == 8 ? trial.oneOf({4, 8}) : trial.oneOf({2, 4, 8});
     const int stride = trial.random.between(Width + 1, Width + 20);
     ChromaBlocks blocks{};
@@ -144,7 +146,7 @@ auto chromaPredicted(ChromaPredictor* kernel, Trial& trial) {
         blocks.source[plane] = trial.pixels(Width + 1, height + 1, stride);
         blocks.target[plane] = trial.pixels(Width, height, stride);
     }
-    const Fraction fraction = {trial.random.between(0, 7), trial.random.between(0, 7)};
+    const Fraction fraction = {trial.every(0, 7), trial.every(0, 7)};
     return [=] { kernel(blocks, stride, height, fraction); };
 }
 

@@ -20,6 +20,7 @@ constexpr int kTargetStride = 40;
 // The source has just the samples that the kernel may read.
 auto blockOf(int width, int height, int extraColumns, int extraRows) {
     return [=](McKernel* kernel, Trial& trial) {
+        trial.useFixedInputs();
         const uint8_t* src =
             trial.pixels(width + extraColumns, height + extraRows, kSourceStride, trial.random.between(0, 15));
         uint8_t* dst = trial.pixels(width, height, kTargetStride);
@@ -29,6 +30,7 @@ auto blockOf(int width, int height, int extraColumns, int extraRows) {
 
 auto quarterSampleRows(int width) {
     return [=](QpelAverage* kernel, Trial& trial) {
+        trial.useFixedInputs();
         const int height = trial.oneOf({8, 16});
         const uint8_t* first = trial.pixels(kQpelMirror + width, height + 7, kQpelMirrorPitch);
         const uint8_t* second = trial.pixels(width, height + 7, kQpelPitch);
@@ -40,11 +42,12 @@ auto quarterSampleRows(int width) {
 // Each of the three shapes at a position that is not whole: any, or one that early encoders made their own.
 auto quarterSampleBlock(bool oddAcrossOnly) {
     return [=](QpelBlockKernel* kernel, Trial& trial) {
+        trial.useFixedInputs();
         const int shape = trial.number() % 3;
-        const int position = trial.number() == 0 ? 5 : trial.random.between(1, 15);
-        const int fx = oddAcrossOnly ? trial.oneOf({1, 3}) : position % 4;
-        const int fy = oddAcrossOnly ? trial.random.between(1, 3) : position / 4;
-        const QpelBlock block{shape == 2 ? 8 : 16, shape == 0 ? 16 : 8, fx, fy, trial.random.between(0, 1)};
+        const int position = trial.number() == 0 ? 5 : trial.every(1, 15);
+        const int fx = oddAcrossOnly ? 1 + 2 * trial.every(0, 1) : position % 4;
+        const int fy = oddAcrossOnly ? trial.every(1, 3) : position / 4;
+        const QpelBlock block{shape == 2 ? 8 : 16, shape == 0 ? 16 : 8, fx, fy, trial.every(0, 1)};
         const uint8_t* src = trial.pixels(block.width + (block.fx != 0), block.height + (block.fy != 0), kSourceStride);
         uint8_t* dst = trial.pixels(block.width, block.height, kTargetStride);
         return [=] { kernel(src, dst, kSourceStride, kTargetStride, block); };
@@ -283,15 +286,17 @@ KERNEL_FAMILIES(halfSample) {
 KERNEL_FAMILIES(quarterSample) {
     family(KERNEL(qpelFilterH8_generic), {KERNEL(qpelFilterH8_mmx), KERNEL(qpelFilterH8_sse2)},
            [](auto kernel, Trial& trial) {
+               trial.useFixedInputs();
                const uint8_t* src = trial.pixels(15, 1, 0);
                uint8_t* dst = trial.zeros<uint8_t>(8);
-               return [=, rounding = trial.random.between(0, 1)] { kernel(src, rounding, dst); };
+               return [=, rounding = trial.every(0, 1)] { kernel(src, rounding, dst); };
            });
     family(KERNEL(qpelFilterV8_generic), {KERNEL(qpelFilterV8_mmx), KERNEL(qpelFilterV8_sse2)},
            [](auto kernel, Trial& trial) {
+               trial.useFixedInputs();
                const uint8_t* src = trial.pixels(8, 8, kQpelPitch);
                uint8_t* dst = trial.zeros<uint8_t>(8);
-               return [=, rounding = trial.random.between(0, 1)] { kernel(src, rounding, kQpelPitch, dst); };
+               return [=, rounding = trial.every(0, 1)] { kernel(src, rounding, kQpelPitch, dst); };
            });
     family(KERNEL(qpelAvg8_r1_generic), {KERNEL(qpelAvg8_r1_mmx)}, quarterSampleRows(8));
     family(KERNEL(qpelAvg8_r0_generic), {KERNEL(qpelAvg8_r0_sse)}, quarterSampleRows(8));

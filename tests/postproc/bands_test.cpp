@@ -7,120 +7,112 @@
 #include <chrono>
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace qumo::postproc {
 namespace {
 
-using testing::ElementsAre;
 using testing::ElementsAreArray;
-using testing::UnorderedElementsAreArray;
 
-struct Visits {
-    std::vector<int> rows;
-    std::set<std::thread::id> threads;
-};
-
-Visits runBands(BandWorkers& workers, int rowCount, int bandCount) {
-    Visits visits;
-    std::mutex mutex;
-    workers.run(rowCount, bandCount, [&](int fromRow, int toRow) {
-        const std::lock_guard lock(mutex);
-        for (int row = fromRow; row < toRow; ++row) visits.rows.push_back(row);
-        visits.threads.insert(std::this_thread::get_id());
-    });
-    return visits;
-}
-
-TEST(Bands, SeamsFollowTheBandsInOrder) {
-    const struct {
-        int rowCount, bandCount;
-        std::vector<int> inBands, atSeams;
-    } cases[] = {
-        {5, 1, {1, 2, 3, 4}, {0, 1}},
-        {4, 4, {}, {0, 1, 1, 2, 2, 3, 3}},
-        {1, 3, {}, {0, 0, 0}},
-        {10, 3, {1, 2, 4, 5, 7, 8, 9}, {0, 1, 3, 4, 6, 7}},
-        {9, 4, {1, 3, 5, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {7, 2, {1, 2, 4, 5, 6}, {0, 1, 3, 4}},
-    };
-    BandWorkers workers;
-    for (const auto& [rowCount, bandCount, inBands, atSeams] : cases) {
-        const std::vector<int> rows = runBands(workers, rowCount, bandCount).rows;
-        ASSERT_EQ(rows.size(), inBands.size() + atSeams.size()) << rowCount << " rows";
-        const auto seams = rows.end() - atSeams.size();
-        EXPECT_THAT(std::vector(rows.begin(), seams), UnorderedElementsAreArray(inBands));
-        EXPECT_THAT(std::vector(seams, rows.end()), ElementsAreArray(atSeams));
+// One number stands for each macroblock. Filtering one mixes it with its neighbours as far as each kind of filter
+// reaches: deblocking changes the macroblock above and the one to the left as well, deringing reads all eight around
+// it. So a macroblock taken too early or too late, or twice, leaves a different number somewhere.
+class Mixer {
+public:
+    Mixer(Reach reach, int rows, int columns)
+        : reach_(reach), rows_(rows), columns_(columns), cells_(rows * columns), finished_(rows * columns) {
+        for (int i = 0; i < rows * columns; ++i) cells_[i] = 1000 + i;
     }
-}
 
-// Filtering a row mixes the row above with it, as deblocking does, or mixes it with the rows around it, as deringing
-// does. Rows are finished as they stand when finishRows sees them.
-struct Mixer {
-    bool upwards;
-    std::vector<uint64_t> rows;
-    std::vector<uint64_t> finished;
-    std::vector<int> finishCounts;
-
-    Mixer(bool reachUp, int rowCount) : upwards(reachUp), rows(rowCount), finished(rowCount), finishCounts(rowCount) {
-        for (int row = 0; row < rowCount; ++row) rows[row] = 1000 + row;
+    void filter(int x, int y) {
+        uint64_t& own = cell(x, y);
+        if (reach_ == Reach::RowAbove) {
+            own = own * 5 + 1;
+            if (y > 0) cell(x, y - 1) = cell(x, y - 1) * 37 + own * 3;
+            if (x > 0) cell(x - 1, y) = cell(x - 1, y) * 11 + own;
+            return;
+        }
+        uint64_t around = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) around = around * 7 + cell(clampX(x + dx), clampY(y + dy));
+        }
+        own = own * 31 + around;
     }
-    void filter(int fromRow, int toRow) {
-        const int last = static_cast<int>(rows.size()) - 1;
-        for (int row = fromRow; row < toRow; ++row) {
-            if (upwards) {
-                rows[row] = rows[row] * 5 + 1;
-                if (row > 0) rows[row - 1] = rows[row - 1] * 37 + rows[row] * 3;
-            } else {
-                rows[row] = rows[row] * 31 + rows[std::max(row - 1, 0)] * 7 + rows[std::min(row + 1, last)];
-            }
+
+    void filterInRasterOrder() {
+        for (int y = 0; y < rows_; ++y) {
+            for (int x = 0; x < columns_; ++x) filter(x, y);
         }
     }
+
     // Ranges may come side by side; each touches its own entries.
     void finish(int fromRow, int toRow) {
-        for (int row = fromRow; row < toRow; ++row) {
-            finished[row] = rows[row];
-            ++finishCounts[row];
-        }
+        for (int i = fromRow * columns_; i < toRow * columns_; ++i) finished_[i] = cells_[i];
     }
+
+    const std::vector<uint64_t>& cells() const { return cells_; }
+    const std::vector<uint64_t>& finished() const { return finished_; }
+
+private:
+    uint64_t& cell(int x, int y) { return cells_[y * columns_ + x]; }
+    int clampX(int x) const { return std::clamp(x, 0, columns_ - 1); }
+    int clampY(int y) const { return std::clamp(y, 0, rows_ - 1); }
+
+    Reach reach_;
+    int rows_;
+    int columns_;
+    std::vector<uint64_t> cells_;
+    std::vector<uint64_t> finished_;
 };
 
-TEST(Bands, NoThreadChangesTheResult) {
+TEST(Bands, EveryBandCountGivesTheResultOfRasterOrder) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {2, 1}, {3, 3}, {4, 2}, {15, 20}, {17, 5}, {36, 80}};
     BandWorkers workers;
-    for (int trial = 0; trial < 2 * 40 * kMaxWorkerThreads; ++trial) {
-        const bool upwards = trial % 2 == 0;
-        const int rowCount = trial / 2 / kMaxWorkerThreads + 1;
-        const int bandCount = trial / 2 % kMaxWorkerThreads + 1;
-        {
-            Mixer expected(upwards, rowCount);
-            const auto firstRow = [&](int band) { return band * rowCount / bandCount; };
-            for (int band = 0; band < bandCount; ++band) expected.filter(firstRow(band) + 1, firstRow(band + 1));
-            for (int band = 0; band < bandCount; ++band) {
-                expected.filter(firstRow(band), std::min(firstRow(band) + 2, rowCount));
+    for (const Reach reach : {Reach::RowAbove, Reach::OwnRow}) {
+        for (const auto& [rows, columns] : sizes) {
+            Mixer expected(reach, rows, columns);
+            expected.filterInRasterOrder();
+            for (const int bandCount : {1, 2, 3, 4, 5, 16}) {
+                SCOPED_TRACE(testing::Message() << rows << "x" << columns << ", " << bandCount << " bands, reach "
+                                                << (reach == Reach::RowAbove ? "above" : "own row"));
+                Mixer actual(reach, rows, columns);
+                std::mutex mutex;
+                std::vector<int> finishedRows;
+                workers.run(
+                    rows, columns, bandCount, reach, [&](int x, int y) { actual.filter(x, y); },
+                    [&](int fromRow, int toRow) {
+                        actual.finish(fromRow, toRow);
+                        const std::lock_guard lock(mutex);
+                        for (int row = fromRow; row < toRow; ++row) finishedRows.push_back(row);
+                    });
+                ASSERT_EQ(actual.cells(), expected.cells());
+                ASSERT_EQ(actual.finished(), expected.cells());
+                std::ranges::sort(finishedRows);
+                std::vector<int> eachRowOnce(rows);
+                for (int row = 0; row < rows; ++row) eachRowOnce[row] = row;
+                ASSERT_EQ(finishedRows, eachRowOnce);
             }
-
-            Mixer actual(upwards, rowCount);
-            workers.run(
-                rowCount, bandCount, [&](int fromRow, int toRow) { actual.filter(fromRow, toRow); },
-                [&](int fromRow, int toRow) { actual.finish(fromRow, toRow); });
-            ASSERT_EQ(actual.rows, expected.rows) << "trial " << trial;
-            ASSERT_EQ(actual.finished, expected.rows) << "trial " << trial;
-            ASSERT_EQ(actual.finishCounts, std::vector(rowCount, 1));
         }
     }
 }
 
+// Row y may be filtered while the row above is two columns or more ahead of it. Here each row is a band.
 TEST(Bands, RunSideBySide) {
+    constexpr int kBands = 4;
+    constexpr int kColumns = 64;
     std::mutex mutex;
     std::condition_variable arrived;
     int running = 0;
     BandWorkers workers;
-    workers.run(16, 4, [&](int /*fromRow*/, int /*toRow*/) {
+    workers.run(kBands, kColumns, kBands, Reach::OwnRow, [&](int x, int y) {
+        if (x != kColumns - 1 - 14 * y) return;
         std::unique_lock lock(mutex);
         ++running;
         arrived.notify_all();
-        EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return running >= 4; }));
+        EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return running >= kBands; }));
     });
+    EXPECT_EQ(running, kBands);
 }
 
 // While it lives, a new thread asks for a stack that no process can have.
@@ -144,15 +136,30 @@ private:
 };
 
 TEST(Bands, TheCallerTakesOverWhenNoThreadStarts) {
+    constexpr int kRows = 10;
+    constexpr int kColumns = 3;
     BandWorkers workers;
+    const auto visit = [&] {
+        std::vector<int> order;
+        std::set<std::thread::id> threads;
+        std::mutex mutex;
+        workers.run(kRows, kColumns, 3, Reach::RowAbove, [&](int x, int y) {
+            const std::lock_guard lock(mutex);
+            order.push_back(y * kColumns + x);
+            threads.insert(std::this_thread::get_id());
+        });
+        return std::pair(order, threads);
+    };
     {
         const ThreadsCannotStart refusal;
         ASSERT_ANY_THROW(std::thread([] {}).join());
-        const Visits visits = runBands(workers, 10, 3);
-        EXPECT_THAT(visits.rows, ElementsAre(1, 2, 4, 5, 7, 8, 9, 0, 1, 3, 4, 6, 7));
-        EXPECT_THAT(visits.threads, ElementsAre(std::this_thread::get_id()));
+        const auto [order, threads] = visit();
+        std::vector<int> raster(kRows * kColumns);
+        for (int i = 0; i < kRows * kColumns; ++i) raster[i] = i;
+        EXPECT_THAT(order, ElementsAreArray(raster));
+        EXPECT_THAT(threads, testing::ElementsAre(std::this_thread::get_id()));
     }
-    EXPECT_EQ(runBands(workers, 10, 3).rows.size(), 13U);
+    EXPECT_EQ(visit().first.size(), size_t{kRows * kColumns});
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ struct OutputState {
     postproc::DeringGrids deringGrids;
     postproc::WarmthState warmth;
     postproc::BandWorkers bandWorkers;
+    int bandCount = 0;  // 0 for one band for each worker thread; the picture does not depend on it
 
     bool logoShown() const { return logoEnabled && logoAlpha < postproc::kInitialLogoAlpha; }
     bool hasEffects() const { return warmthEnabled || logoShown(); }

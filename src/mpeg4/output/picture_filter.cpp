@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/cpu.h"
 #include "mpeg4/core/kernel_table.h"
 #include "mpeg4/output/picture_writer.h"
 
@@ -24,28 +25,39 @@ DeblockJob deblockJob(const DecoderInstance& instance) {
             .flags = state.output.postprocFlags};
 }
 
-using FilterRows = void (PictureFilter::*)(int fromRow, int toRow) const;
+// Each filters one macroblock, and reaches as far as `reach` says.
+struct BandedFilter {
+    void (PictureFilter::*filterMacroblock)(int mbX, int mbY) const;
+    Reach reach;
+};
+constexpr BandedFilter kDeblocking = {&PictureFilter::deblockMacroblock, Reach::RowAbove};
+constexpr BandedFilter kDeringing = {&PictureFilter::measureAndDering, Reach::OwnRow};
 
-void filterInBands(DecoderInstance& instance, FilterRows filterRows) {
+int bandCount(const OutputState& output) { return output.bandCount > 0 ? output.bandCount : getThreadCount(); }
+
+void filterInBands(DecoderInstance& instance, const BandedFilter& banded) {
+    OutputState& output = instance.state.output;
+    const Geometry& geometry = instance.state.geometry;
     const PictureFilter filter(instance);
-    instance.state.output.bandWorkers.run(instance.state.geometry.mbHeight, getThreadCount(),
-                                          [&](int fromRow, int toRow) { (filter.*filterRows)(fromRow, toRow); });
+    output.bandWorkers.run(geometry.mbHeight, geometry.mbWidth, bandCount(output), banded.reach,
+                           [&](int mbX, int mbY) { (filter.*banded.filterMacroblock)(mbX, mbY); });
 }
 
 // The effects run through the picture in raster order, so they leave the conversion to the calling thread.
-void filterInBandsAndOutput(DecoderInstance& instance, FilterRows filterRows) {
+void filterInBandsAndOutput(DecoderInstance& instance, const BandedFilter& banded) {
     DecoderState& state = instance.state;
-    if (state.output.hasEffects()) {
-        filterInBands(instance, filterRows);
+    OutputState& output = state.output;
+    if (output.hasEffects()) {
+        filterInBands(instance, banded);
         outputFrame(state, instance.postFrame);
         return;
     }
     const PictureFilter filter(instance);
-    state.output.bandWorkers.run(
-        state.geometry.mbHeight, getThreadCount(),
-        [&](int fromRow, int toRow) { (filter.*filterRows)(fromRow, toRow); },
+    output.bandWorkers.run(
+        state.geometry.mbHeight, state.geometry.mbWidth, bandCount(output), banded.reach,
+        [&](int mbX, int mbY) { (filter.*banded.filterMacroblock)(mbX, mbY); },
         [&](int fromRow, int toRow) { writeRows(state, instance.postFrame, fromRow, toRow); });
-    state.output.lastWrittenPicture = instance.postFrame;
+    output.lastWrittenPicture = instance.postFrame;
 }
 
 }  // namespace
@@ -104,13 +116,9 @@ void PictureFilter::deringMacroblock(int mbX, int mbY) const {
 }
 
 // Deringing changes nothing outside its block, so each block may be measured just before.
-void PictureFilter::deringRows(int fromRow, int toRow) const {
-    for (int mbY = fromRow; mbY < toRow; ++mbY) {
-        for (int mbX = 0; mbX < geometry_.mbWidth; ++mbX) {
-            measureMacroblock(mbX, mbY);
-            deringMacroblock(mbX, mbY);
-        }
-    }
+void PictureFilter::measureAndDering(int mbX, int mbY) const {
+    measureMacroblock(mbX, mbY);
+    deringMacroblock(mbX, mbY);
 }
 
 void copyToPostFrame(DecoderInstance& instance) {
@@ -121,17 +129,15 @@ void copyToPostFrame(DecoderInstance& instance) {
     }
 }
 
-void deblockPictureThreaded(DecoderInstance& instance) {
-    filterInBandsAndOutput(instance, &PictureFilter::deblockRows);
-}
+void deblockPictureThreaded(DecoderInstance& instance) { filterInBandsAndOutput(instance, kDeblocking); }
 
 void deringPictureThreaded(DecoderInstance& instance) {
     if (instance.state.output.postprocFlags & kDeblockBits) {
-        filterInBands(instance, &PictureFilter::deblockRows);
+        filterInBands(instance, kDeblocking);
     } else {
         copyToPostFrame(instance);
     }
-    filterInBandsAndOutput(instance, &PictureFilter::deringRows);
+    filterInBandsAndOutput(instance, kDeringing);
 }
 
 }  // namespace qumo::mpeg4

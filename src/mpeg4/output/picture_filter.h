@@ -6,7 +6,7 @@
 
 namespace qumo::mpeg4 {
 
-// Calls for rows that are two or more apart may run at the same time.
+// Calls for macroblocks that are not neighbours may run at the same time.
 class PictureFilter {
 public:
     explicit PictureFilter(DecoderInstance& instance);
@@ -18,7 +18,7 @@ public:
     // A macroblock is measured before it is deringed. Those on the border of the picture are left as they are.
     void measureMacroblock(int mbX, int mbY) const;
     void deringMacroblock(int mbX, int mbY) const;
-    void deringRows(int fromRow, int toRow) const;
+    void measureAndDering(int mbX, int mbY) const;
 
 private:
     template <class Use>
@@ -34,8 +34,10 @@ private:
 // Copies the macroblock area of the display picture into postFrame.
 void copyToPostFrame(DecoderInstance& instance);
 
-// Both fill postFrame, in as many bands as there are worker threads, and then output it. Without effects, each band
-// converts its rows as soon as they are final, while they are still in the cache of its thread.
+// Both fill postFrame, in as many bands as there are worker threads, and then output it. The picture is that of one
+// thread that deblocks every macroblock in raster order, and then measures and derings every macroblock in raster
+// order, whatever the number of bands. Without effects, each band converts its rows as soon as they are final, while
+// they are still in the cache of its thread.
 void deblockPictureThreaded(DecoderInstance& instance);
 void deringPictureThreaded(DecoderInstance& instance);
 

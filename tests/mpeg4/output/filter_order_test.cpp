@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "mpeg4/core/kernel_table.h"
 #include "mpeg4/output/output_rig.h"
@@ -24,17 +25,22 @@ constexpr int kLogoAlpha = 150;
 class Model {
 public:
     Model(const DecoderState& state, FilterFlags flags, bool effects)
-        : state_(state), flags_(flags), effects_(effects), stride_(state.geometry.lumaStride) {
-        for (Bytes& plane : samples_) plane.resize(stride_ * 16 * kRows);
+        : state_(state),
+          flags_(flags),
+          effects_(effects),
+          stride_(state.geometry.lumaStride),
+          columns_(state.geometry.mbWidth),
+          rows_(state.geometry.mbHeight) {
+        for (Bytes& plane : samples_) plane.resize(stride_ * 16 * rows_);
         planes = {samples_[0].data(), samples_[1].data(), samples_[2].data()};
-        EXPECT_TRUE(allocDeringGrids(grids_, kWidth, kHeight));
+        EXPECT_TRUE(allocDeringGrids(grids_, state.geometry.frameWidth, state.geometry.frameHeight));
         warmthReset(warmth_, stride_, 16, 16);
         kernels_.warmthInit(warmth_, kMaxWarmthLevel - kWarmthLevel);
     }
 
     void macroblockRoad() {
         const bool deringing = flags_ & kDeringLuma;
-        forRows(0, kRows, [&](int x, int y) {
+        forRows(0, rows_, [&](int x, int y) {
             deblock(x, y);
             if (deringing) {
                 measure(x, y);
@@ -42,33 +48,31 @@ public:
                 addEffects(x, y - 1);
             }
         });
-        forRows(deringing ? 0 : kRows - 1, kRows, [&](int x, int y) {
+        forRows(deringing ? 0 : rows_ - 1, rows_, [&](int x, int y) {
             if (deringing) dering(x, y);
             addEffects(x, y);
         });
         std::swap(grids_.strength, grids_.previousStrength);
     }
 
-    void pictureRoad(int bandCount) {
-        const auto inBands = [&](auto filterRows) {
-            for (int i = 0; i < bandCount; ++i) filterRows(i * kRows / bandCount + 1, (i + 1) * kRows / bandCount);
-            for (int i = 0; i < bandCount; ++i) filterRows(i * kRows / bandCount, i * kRows / bandCount + 2);
-        };
-        inBands([&](int from, int to) { forRows(from, to, [&](int x, int y) { deblock(x, y); }); });
-        inBands([&](int from, int to) {
-            if (!(flags_ & kDeringLuma)) return;
-            forRows(from, to, [&](int x, int y) { measure(x, y); });
-            forRows(from, to, [&](int x, int y) { dering(x, y); });
-        });
-        forRows(0, kRows, [&](int x, int y) { addEffects(x, y); });
+    // Whatever the number of bands.
+    void pictureRoad() {
+        forRows(0, rows_, [&](int x, int y) { deblock(x, y); });
+        if (flags_ & kDeringLuma) {
+            forRows(0, rows_, [&](int x, int y) {
+                measure(x, y);
+                dering(x, y);
+            });
+        }
+        forRows(0, rows_, [&](int x, int y) { addEffects(x, y); });
         std::swap(grids_.strength, grids_.previousStrength);
     }
 
     Planes planes;
 
 private:
-    static void forRows(int from, int to, const auto& action) {
-        for (int mb = from * kColumns; mb < to * kColumns; ++mb) action(mb % kColumns, mb / kColumns);
+    void forRows(int from, int to, const auto& action) const {
+        for (int mb = from * columns_; mb < to * columns_; ++mb) action(mb % columns_, mb / columns_);
     }
 
     void deblock(int x, int y) {
@@ -99,7 +103,7 @@ private:
     }
 
     void dering(int x, int y) {
-        if (x < 1 || x > kColumns - 2 || y < 1 || y > kRows - 2) return;
+        if (x < 1 || x > columns_ - 2 || y < 1 || y > rows_ - 2) return;
         for (int index = 0; index < (flags_ & kDeringChroma ? 6 : 4); ++index) {
             kernels_.deringBlock8x8(grids_, block(x, y, index));
         }
@@ -119,6 +123,8 @@ private:
     FilterFlags flags_;
     bool effects_;
     int stride_;
+    int columns_;
+    int rows_;
     std::array<Bytes, 3> samples_;
     DeringGrids grids_;
     WarmthState warmth_;
@@ -128,16 +134,17 @@ struct Route {
     const char* name;
     OutputFormatRecord format;
     Road road;
-    int workers;
+    int bands;
     int announced;  // macroblocks; none when the picture shown is not the one decoded
 };
 
 constexpr Route kRoutes[] = {
-    {"I420, 1 worker", {OUTPUT_I420, 12, kWidth, kHeight}, Road::Picture, 1, INT32_MAX},
-    {"YV12, 2 workers", {OUTPUT_YV12, 12, kWidth, kHeight}, Road::Picture, 2, INT32_MAX},
-    {"YUY2, 3 workers", {OUTPUT_YUY2, 16, kWidth, kHeight}, Road::Picture, 3, INT32_MAX},
-    {"UYVY, 2 workers", {OUTPUT_UYVY, 16, kWidth, kHeight}, Road::Picture, 2, INT32_MAX},
-    {"I420, 4 workers", {OUTPUT_I420, 12, kWidth, kHeight}, Road::Picture, 4, INT32_MAX},
+    {"I420, 1 band", {OUTPUT_I420, 12, kWidth, kHeight}, Road::Picture, 1, INT32_MAX},
+    {"YV12, 2 bands", {OUTPUT_YV12, 12, kWidth, kHeight}, Road::Picture, 2, INT32_MAX},
+    {"YUY2, 3 bands", {OUTPUT_YUY2, 16, kWidth, kHeight}, Road::Picture, 3, INT32_MAX},
+    {"UYVY, 2 bands", {OUTPUT_UYVY, 16, kWidth, kHeight}, Road::Picture, 2, INT32_MAX},
+    {"I420, 4 bands", {OUTPUT_I420, 12, kWidth, kHeight}, Road::Picture, 4, INT32_MAX},
+    {"YUY2, 16 bands", {OUTPUT_YUY2, 16, kWidth, kHeight}, Road::Picture, 16, INT32_MAX},
     {"I420 by macroblocks", {OUTPUT_I420, 12, kWidth, kHeight}, Road::Macroblock, 2, INT32_MAX},
     {"UYVY deferred", {OUTPUT_UYVY, 16, kWidth, kHeight}, Road::Macroblock, 3, 0},
     {"RGB32", {OUTPUT_RGB, 32, kWidth, kHeight}, Road::Macroblock, 1, INT32_MAX},
@@ -154,6 +161,7 @@ Bytes slotSamples(const DecoderInstance& instance) {
 
 void checkPictures(const Route& route, int deblockLevel, int deringLevel, bool effects) {
     OutputRig rig(kWidth, kHeight, route.format, route.road);
+    rig.state().output.bandCount = route.bands;
     rig.set(OPTION_DEBLOCK, deblockLevel);
     rig.set(OPTION_DERING, deringLevel);
     rig.set(OPTION_WARMTH, effects ? kWarmthLevel : 0);
@@ -165,7 +173,7 @@ void checkPictures(const Route& route, int deblockLevel, int deringLevel, bool e
         rig.draw(type);
         const Bytes slots = slotSamples(*rig.instance);
         if (route.road == Road::Picture) {
-            model.pictureRoad(route.workers);
+            model.pictureRoad();
         } else {
             model.macroblockRoad();
         }
@@ -177,10 +185,8 @@ void checkPictures(const Route& route, int deblockLevel, int deringLevel, bool e
 }
 
 TEST(FilterOrder, EveryLevelOnEveryRoad) {
-    const int workers = getThreadCount();
     const std::pair<int, int> levels[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {0, 2}};
     for (const Route& route : kRoutes) {
-        setThreadCount(route.workers);
         for (const auto& [deblockLevel, deringLevel] : levels) {
             for (const bool effects : {false, true}) {
                 SCOPED_TRACE(testing::Message() << route.name << ", deblocking " << deblockLevel << ", deringing "
@@ -189,18 +195,50 @@ TEST(FilterOrder, EveryLevelOnEveryRoad) {
             }
         }
     }
-    setThreadCount(workers);
 }
 
-// Deblocking a band reads the row above it before the seam has filtered that row, but all that it changes with what it
-// read there the seam filters again. So what the frame held before, from another picture or from none, never shows.
+constexpr int kBandCounts[] = {1, 2, 3, 16};
+
+// A picture must not change with the number of processors. Every number of bands gives the picture of one thread that
+// deblocks every macroblock once, in raster order, and then derings every macroblock once, in raster order. That is
+// the picture of the macroblock road too, but for the activities that the portable deringing measures: the macroblock
+// road measures a macroblock as soon as it is deblocked, before the macroblocks to its right and below have filtered
+// their edges with it.
+TEST(FilterOrder, EveryBandCountGivesOnePictureOnBothRoads) {
+    constexpr OutputFormatRecord kFormat = {OUTPUT_I420, 12, 320, 240};
+    const bool measuresActivity = initKernelTable().postproc.storeBlockActivity != nullptr;
+    std::array<Bytes, 2> firstOfRoad;
+    for (const Road road : {Road::Picture, Road::Macroblock}) {
+        for (const int bands : kBandCounts) {
+            SCOPED_TRACE(testing::Message()
+                         << (road == Road::Picture ? "picture" : "macroblock") << " road, " << bands << " bands");
+            OutputRig rig(kFormat.width, kFormat.height, kFormat, road);
+            rig.state().output.bandCount = bands;
+            rig.set(OPTION_POSTPROC_LEVEL, 6);  // every filter
+            Model model(rig.state(), rig.state().output.postprocFlags, false);
+            Bytes pictures;
+            for (const VopType type : {VopType::I, VopType::P}) {
+                rig.draw(type);
+                road == Road::Picture ? model.pictureRoad() : model.macroblockRoad();
+                rig.output();
+                ASSERT_TRUE(rig.buffer == rig.expectedBuffer(model.planes));
+                pictures.insert(pictures.end(), rig.buffer.begin(), rig.buffer.end());
+            }
+            Bytes& first = firstOfRoad[measuresActivity && road == Road::Macroblock];
+            if (first.empty()) first = pictures;
+            EXPECT_TRUE(pictures == first);
+        }
+    }
+}
+
+// Deblocking a macroblock reads the rows above it only once they are filtered. So what the frame held before, from
+// another picture or from none, never shows.
 TEST(FilterOrder, ThePictureRoadIgnoresWhatTheFrameHeld) {
-    const int workers = getThreadCount();
-    for (int bandCount = 1; bandCount <= kMaxWorkerThreads; ++bandCount) {
-        setThreadCount(bandCount);
+    for (const int bands : kBandCounts) {
         Bytes first;
         for (const uint8_t held : {0x60, 0x70, 0x80}) {
             OutputRig rig(kWidth, kHeight, kRoutes[0].format);
+            rig.state().output.bandCount = bands;
             rig.set(OPTION_DEBLOCK, 4);
             rig.set(OPTION_DERING, 2);
             rig.draw(VopType::I);
@@ -213,10 +251,9 @@ TEST(FilterOrder, ThePictureRoadIgnoresWhatTheFrameHeld) {
             std::ranges::fill(rig.instance->frameBuffers[3], held);
             rig.output();
             if (first.empty()) first = rig.buffer;
-            EXPECT_TRUE(rig.buffer == first) << bandCount << " bands, frame held " << int{held};
+            EXPECT_TRUE(rig.buffer == first) << bands << " bands, frame held " << int{held};
         }
     }
-    setThreadCount(workers);
 }
 
 }  // namespace
