@@ -2,7 +2,9 @@
 // of a compressed stream carries its chunk after its record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "script.h"
@@ -70,8 +72,10 @@ public:
 private:
     template <class Record>
     void append(const Record& record) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-        bytes_.insert(bytes_.end(), bytes, bytes + sizeof record);
+        // By size and copy: g++ 12 takes a range insert into the empty vector for an overflow.
+        const size_t at = bytes_.size();
+        bytes_.resize(at + sizeof record);
+        std::memcpy(bytes_.data() + at, &record, sizeof record);
     }
 
     std::vector<uint8_t> bytes_;
