@@ -48,7 +48,8 @@ enum {
     /* param1: the value, an int32_t or an OutputFormatRecord. param2: a DecoderOption, or null for the output format.
        Without a handle, OPTION_OUTPUT_FORMAT only says whether the format would be taken (not for H.264). */
     OP_SET_OPTION = 4,
-    /* Forgets the pictures held for reordering, as after a seek. RESULT_INVALID for H.264 and raw pictures. */
+    /* As after a seek: forgets the pictures held for reordering, and shows no B-VOP that refers to a picture before
+       it. RESULT_INVALID for H.264 and raw pictures. */
     OP_FLUSH = 5,
     /* MPEG-4 only. param1: ProfileCheckConfig. */
     OP_SET_PROFILE_CHECK = 1000,
@@ -62,7 +63,8 @@ enum {
     RESULT_OUT_OF_MEMORY = 1, /* also from the H.264 and raw entries: no converter for the output format */
     /* A picture size out of range, or no usable header to take it from. MPEG-4 also gives it for the chunk of a
        layer header that asks for a coding tool that it lacks, saying which in FrameInfoRecord.unsupportedReason, and
-       for the chunks of that layer after it. */
+       for the chunks of that layer after it. MPEG-4 and the older family give it for a chunk of no bytes too, and
+       decode nothing from it. */
     RESULT_BAD_SIZE = 2,
     RESULT_INVALID = 3,      /* a missing handle or record; an unknown operation or format; a malformed chunk */
     RESULT_NOT_SUPPORTED = 4 /* an operation that this codec does not have; H.264: a coding tool that it lacks */

@@ -15,13 +15,20 @@ struct FamilyHandle : mpeg4::DecoderHandle {
     FamilyState family;
 };
 
+// No header will give the size: the pictures have that of the latest output format, until the frame buffers have one.
+// A size that is missing at init has to come with another output format.
+void takePictureSizeOfFormat(mpeg4::DecoderState& state) {
+    state.width = state.output.declaredWidth;
+    state.height = state.output.declaredHeight;
+}
+
 DecoderResult decoderInit_311(FamilyHandle& handle, const DecoderInitRecord& init) {
     mpeg4::DecoderState& state = handle.instance.state;
     createDecoder(handle.instance, mpeg4::CoreVersion::OlderFamily);
     if (const DecoderResult result = initOutputFormat(state, init.format); result != RESULT_OK) return result;
-
-    // No header will give the size. One that is missing here has to come with another output format.
-    if (setOutputFormat(state, init.format) != RESULT_OK) state.width = state.height = 0;
+    // Unlike MPEG-4, the family takes the order of the rows from this format already, where it has a size.
+    static_cast<void>(setOutputFormat(state, init.format));
+    takePictureSizeOfFormat(state);
     return RESULT_OK;
 }
 
@@ -37,6 +44,8 @@ DecoderResult decodeFrameCore_311(FamilyHandle& handle, const mpeg4::DecodeReque
     mpeg4::DecoderInstance& instance = handle.instance;
     mpeg4::DecoderState& state = instance.state;
     beginOutput(state, request.output, request.stride);
+    // A container's stand-in for a dropped picture. Decoded, its zeros would make a picture and a reference.
+    if (request.length == 0) return RESULT_BAD_SIZE;
     instance.reader = BitWindow(request.data, request.length);
     if (const DecoderResult result = ensureBuffers(handle); result != RESULT_OK) return result;
 
@@ -59,7 +68,11 @@ DecoderResult decodeFrame_311(FamilyHandle& handle, void* param1, void* param2) 
 
 DecoderResult setOption_311(FamilyHandle* handle, const void* value, DecoderOption code) {
     if (handle != nullptr && code > OPTION_HIDE_LOGO) return RESULT_OK;
-    return setCoreOption(handle, value, code);
+    const DecoderResult result = setCoreOption(handle, value, code);
+    if (handle != nullptr && code == OPTION_OUTPUT_FORMAT && result == RESULT_OK) {
+        takePictureSizeOfFormat(handle->instance.state);
+    }
+    return result;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "mpeg4/headers/vol_parser.h"
 #include "mpeg4/headers/vop_fields.h"
 #include "mpeg4/headers/vop_parser.h"
+#include "mpeg4/headers/vop_times.h"
 #include "mpeg4/output/output_stage.h"
 #include "mpeg4/vop_layer.h"
 #include "postproc/logo.h"
@@ -32,15 +33,13 @@ bool isCodedPrediction(const VopHeader& vop) {
 }
 
 // A layer header that is refused or cannot be read leaves no header to decode by, up to the next usable one.
-DecoderResult readLayerHeader(Mpeg4Handle& handle, bool headerOnly) {
+DecoderResult readLayerHeader(Mpeg4Handle& handle) {
     Mpeg4BitReader& reader = handle.instance.reader;
     DecoderState& state = handle.instance.state;
-    HeaderResult result = parseVolHeader(reader, state, headerOnly);
-    if (result == HeaderResult::Ok) {
-        state.vol.shortVideoHeader = false;
-    } else {
-        result = parseShortVideoHeader(reader, state);
-    }
+    HeaderResult result = parseVolHeader(reader, state);
+    if (result == HeaderResult::Ok) state.vol.shortVideoHeader = false;
+    // A layer header that is there but refused stands for its layer, wherever in the stream it comes.
+    if (result == HeaderResult::Absent) result = parseShortVideoHeader(reader, state);
 
     if (result == HeaderResult::Ok) handle.waitingVops.clear();
     if (result != HeaderResult::Absent) handle.headerStatus = result == HeaderResult::Ok ? RESULT_OK : RESULT_BAD_SIZE;
@@ -48,7 +47,7 @@ DecoderResult readLayerHeader(Mpeg4Handle& handle, bool headerOnly) {
 }
 
 // Everything before the first VOP header.
-DecoderResult readStreamHeaders(Mpeg4Handle& handle, bool headerOnly) {
+DecoderResult readStreamHeaders(Mpeg4Handle& handle) {
     Mpeg4BitReader& reader = handle.instance.reader;
     DecoderState& state = handle.instance.state;
     postproc::updateLogoFade(state.frameCounter, state.output.logoAlpha);
@@ -56,7 +55,7 @@ DecoderResult readStreamHeaders(Mpeg4Handle& handle, bool headerOnly) {
 
     parseVisualObjectSequence(reader, state);
     parseVisualObject(reader, state);
-    if (const DecoderResult result = readLayerHeader(handle, headerOnly); result != RESULT_OK) return result;
+    if (const DecoderResult result = readLayerHeader(handle); result != RESULT_OK) return result;
     if (const DecoderResult result = ensureFrameBuffers(handle.instance); result != RESULT_OK) return result;
 
     const bool mayBeStuffed = handle.lastVopType == VopType::B || handle.lastVopType == VopType::S ||
@@ -264,7 +263,7 @@ DecoderResult decodeFrame(Mpeg4Handle& handle, const DecodeRequest& request) {
         return RESULT_OK;
     }
     while (true) {
-        if (const DecoderResult result = readStreamHeaders(handle, false); result != RESULT_OK) return result;
+        if (const DecoderResult result = readStreamHeaders(handle); result != RESULT_OK) return result;
         if (const Attempt result = decodeVops(handle, request)) return *result;
         instance.reader = Mpeg4BitReader(request.data, request.length);
     }
@@ -273,11 +272,12 @@ DecoderResult decodeFrame(Mpeg4Handle& handle, const DecodeRequest& request) {
 DecoderResult decodeHeadersOnly(Mpeg4Handle& handle, const uint8_t* data, size_t length) {
     const DecodeRequest request = {.data = data, .length = length};
     beginChunk(handle.instance, request);
-    return isRepeatChunk({request.data, request.length}) ? RESULT_OK : readStreamHeaders(handle, true);
+    return isRepeatChunk({request.data, request.length}) ? RESULT_OK : readStreamHeaders(handle);
 }
 
 void flush(Mpeg4Handle& handle) {
     handle.instance.state.reordering = {.justFlushed = true};
+    forgetReferenceTimes(handle.instance.state.times);
     handle.waitingVops = {};  // and its memory
 }
 

@@ -113,6 +113,26 @@ TEST(FamilyEntry, RgbInAReusedBufferIsTheConvertedPicture) {
     }
 }
 
+// A container's chunk of no bytes stands for a dropped picture: it changes no picture and no reference, and its
+// result says, as MPEG-4's does, that there was nothing to decode.
+TEST(FamilyEntry, AnEmptyChunkDecodesNothing) {
+    const Clip clip = makeClip(48, 32, 8);
+    TestDecoder straight(kCodec, clip.width, clip.height);
+    TestDecoder dropping(kCodec, clip.width, clip.height);
+    for (size_t index = 0; index < clip.chunks.size(); ++index) {
+        if (index == 2) {
+            const Bytes shown = dropping.picture;
+            EXPECT_EQ(dropping.decode({}), RESULT_BAD_SIZE);
+            EXPECT_EQ(dropping.frameInfo.planeY, nullptr);
+            EXPECT_EQ(dropping.frameInfo.frameCounter, 2);
+            EXPECT_EQ(dropping.picture, shown);
+        }
+        ASSERT_EQ(straight.decode(clip.chunks[index]), RESULT_OK);
+        ASSERT_EQ(dropping.decode(clip.chunks[index]), RESULT_OK);
+        EXPECT_EQ(dropping.picture, straight.picture) << "picture " << index;
+    }
+}
+
 TEST(FamilyEntry, OptionsUpToTheLogoChangeThePictureButNotTheReferences) {
     // The logo begins to fade in after 25 pictures.
     const Clip whole = makeClip(96, 48, 40, 1, 7);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mpeg4/clip_match.h"
@@ -142,8 +143,8 @@ TEST(Mpeg4Entry, ChunksOfAPAndTwoBVopsKeepTheirReferences) {
     }
 }
 
-// What waits for smooth playback belongs to the stream before a flush or a layer header: after I0 and P3 B1, B2
-// shows itself and not B1, and I0 again shows the reference before it, P3.
+// What waits for smooth playback belongs to the stream before a flush or a layer header: after I0 and P3 B1, the next
+// reference, P6 B4 after a flush or I0 after a layer header, shows the reference before it, P3, and not B1.
 TEST(Mpeg4Entry, FlushAndLayerHeaderDropTheVopsThatWait) {
     const EncodedClip encoded = packedClip();
     for (const bool flush : {true, false}) {
@@ -154,8 +155,8 @@ TEST(Mpeg4Entry, FlushAndLayerHeaderDropTheVopsThatWait) {
         if (flush) {
             ASSERT_EQ(decoder.call(OP_FLUSH), RESULT_OK);
         }
-        ASSERT_EQ(decoder.decode(encoded.clip.chunks[flush ? 2 : 0]), RESULT_OK);
-        EXPECT_TRUE(matches(encoded.shown[flush ? 2 : 3], decoder.picture)) << "flush " << flush;
+        ASSERT_EQ(decoder.decode(encoded.clip.chunks[flush ? 4 : 0]), RESULT_OK);
+        EXPECT_TRUE(matches(encoded.shown[3], decoder.picture)) << "flush " << flush;
     }
 }
 
@@ -250,7 +251,8 @@ TEST(Mpeg4Entry, TheLayerHeaderMayComeApart) {
 }
 
 // Flips bits of the layer header, counted from the end of its start code, to ask for tools the decoder refuses. The
-// chunks of such a layer have no usable header, and only the first says why.
+// chunks of such a layer have no usable header, and only the first says why: at the start of a stream as after
+// pictures of an earlier layer, whose state the refused header has begun to overwrite.
 TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
     const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 3), {});
     const Bytes& first = encoded.clip.chunks[0];
@@ -263,18 +265,32 @@ TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
         int bit;  // video_object_layer_shape 1 (binary), or not_8_bit
         int reason;
     };
-    for (const Refusal refusal : {Refusal{16, UNSUPPORTED_SHAPE}, Refusal{68, UNSUPPORTED_NOT_8_BIT}}) {
-        Bytes chunk = first;
-        const size_t bit = layerBit + refusal.bit;
-        chunk[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
-        TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
-        EXPECT_EQ(decoder.decode(chunk), RESULT_BAD_SIZE);
-        EXPECT_NE(decoder.frameInfo.unsupportedReason & refusal.reason, 0) << "bit " << refusal.bit;
-        EXPECT_EQ(decoder.decode(encoded.clip.chunks[1]), RESULT_BAD_SIZE);
-        EXPECT_EQ(decoder.frameInfo.unsupportedReason, 0);
-        for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
-            ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
-            EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
+    for (const bool midStream : {false, true}) {
+        for (const Refusal refusal : {Refusal{16, UNSUPPORTED_SHAPE}, Refusal{68, UNSUPPORTED_NOT_8_BIT}}) {
+            SCOPED_TRACE(testing::Message() << "bit " << refusal.bit << (midStream ? ", mid-stream" : ""));
+            Bytes chunk = first;
+            const size_t bit = layerBit + refusal.bit;
+            chunk[bit / 8] ^= static_cast<uint8_t>(0x80 >> bit % 8);
+            TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
+            if (midStream) {
+                for (size_t i = 0; i < 2; ++i) ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+            }
+            EXPECT_EQ(decoder.decode(chunk), RESULT_BAD_SIZE);
+            EXPECT_NE(decoder.frameInfo.unsupportedReason & refusal.reason, 0);
+            EXPECT_EQ(decoder.frameInfo.planeY, nullptr);
+            EXPECT_EQ(decoder.decode(encoded.clip.chunks[1]), RESULT_BAD_SIZE);
+            EXPECT_EQ(decoder.frameInfo.unsupportedReason, 0);
+            EXPECT_EQ(decoder.frameInfo.planeY, nullptr);
+            for (const Bytes* headers : {&std::as_const(chunk), &encoded.clip.chunks[1]}) {
+                DecoderInfoRecord info{};
+                info.input = headers->data();
+                info.inputLength = static_cast<int32_t>(headers->size());
+                EXPECT_EQ(decoder.call(OP_GET_INFO, &info), RESULT_BAD_SIZE);
+            }
+            for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
+                ASSERT_EQ(decoder.decode(encoded.clip.chunks[i]), RESULT_OK);
+                EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
+            }
         }
     }
 }

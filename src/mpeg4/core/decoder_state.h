@@ -22,7 +22,8 @@ struct Reordering {
 };
 
 struct DecoderState {
-    // The size last announced, by the output format or by a header. Only the first becomes that of the frame buffers.
+    // The size last announced by a header or, in the older family, by the output format. Only the first becomes that
+    // of the frame buffers.
     int width = 0;
     int height = 0;
     Geometry geometry;

@@ -61,7 +61,7 @@ HeaderResult readCodingTools(Mpeg4BitReader& reader, DecoderState& state, bool v
 
 }  // namespace
 
-HeaderResult parseVolHeader(Mpeg4BitReader& reader, DecoderState& state, bool headerOnly) {
+HeaderResult parseVolHeader(Mpeg4BitReader& reader, DecoderState& state) {
     if (!acceptLayerStartCodes(reader)) return HeaderResult::Absent;
 
     VolHeader& vol = state.vol;
@@ -86,10 +86,7 @@ HeaderResult parseVolHeader(Mpeg4BitReader& reader, DecoderState& state, bool he
     }
 
     vol.mpegQuant = reader.getFlag();
-    if (vol.mpegQuant) {
-        if (headerOnly) return HeaderResult::Ok;
-        if (!readQuantMatrices(reader, vol)) return HeaderResult::Invalid;
-    }
+    if (vol.mpegQuant && !readQuantMatrices(reader, vol)) return HeaderResult::Invalid;
     if (const HeaderResult result = readCodingTools(reader, state, version2); result != HeaderResult::Ok) return result;
 
     skipToNextStartCode(reader);

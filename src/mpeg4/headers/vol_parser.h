@@ -7,8 +7,8 @@
 
 namespace qumo::mpeg4 {
 
-// Stores each field as it reads it, so a header that fails leaves its first fields behind. With `headerOnly` it
-// stops before any quantiser matrices.
-HeaderResult parseVolHeader(Mpeg4BitReader& reader, DecoderState& state, bool headerOnly);
+// Stores each field as it reads it, so a header that fails leaves its first fields behind. A look at the headers
+// alone reads it whole too: the chunks after it may be decoded by it.
+HeaderResult parseVolHeader(Mpeg4BitReader& reader, DecoderState& state);
 
 }  // namespace qumo::mpeg4

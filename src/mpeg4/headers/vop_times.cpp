@@ -28,6 +28,8 @@ void placeReferenceVop(VopTimes& times, TimeStamp stamp, const VolHeader& vol, b
 }
 
 void placeBVop(VopTimes& times, TimeStamp stamp, const VolHeader& vol) {
+    // Such a B-VOP is not decoded, and its distance from nothing would fix the field period.
+    if (times.pastRefTime == kNoTime) return;
     const int32_t time = timeOf(stamp, times.refTimeBaseSeconds, vol);
     times.trb = wrap(int64_t{time} - times.pastRefTime);
     if (!vol.interlaced) return;
@@ -36,5 +38,7 @@ void placeBVop(VopTimes& times, TimeStamp stamp, const VolHeader& vol) {
     times.trbField = fieldsBetween(times.pastRefTime, time, times.bFrameTimeUnit);
     times.trdField = fieldsBetween(times.pastRefTime, times.futureRefTime, times.bFrameTimeUnit);
 }
+
+void forgetReferenceTimes(VopTimes& times) { times.pastRefTime = times.futureRefTime = kNoTime; }
 
 }  // namespace qumo::mpeg4

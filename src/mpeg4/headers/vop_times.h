@@ -14,6 +14,11 @@ struct TimeStamp {
 };
 
 void placeReferenceVop(VopTimes& times, TimeStamp stamp, const VolHeader& vol, bool coded);
+// A B-VOP before its past reference, at the start of a stream or after a seek, sets nothing.
 void placeBVop(VopTimes& times, TimeStamp stamp, const VolHeader& vol);
+
+// At a seek: the references decoded before it are not those of the B-VOPs after it, which are then not shown until a
+// past reference has been decoded.
+void forgetReferenceTimes(VopTimes& times);
 
 }  // namespace qumo::mpeg4

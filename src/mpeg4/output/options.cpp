@@ -83,8 +83,6 @@ DecoderResult checkOutputFormat(const OutputFormatRecord& format) {
 
 DecoderResult setOutputFormat(DecoderState& state, const OutputFormatRecord& format) {
     if (format.width < 1 || format.height == 0) return RESULT_BAD_SIZE;
-    state.width = format.width;
-    state.height = rowCountOf(format);
     const std::optional<FormatKind> kind = kindOf(format);
     if (!kind) return RESULT_INVALID;
 
@@ -93,8 +91,8 @@ DecoderResult setOutputFormat(DecoderState& state, const OutputFormatRecord& for
     output.bitsPerPixel = initColorConverter(format.compression, bitCountOf(format), output.colorConverter);
     output.outputBytesPerPixel = kind->bytesPerPixel;
     output.bottomUp = kind->isRgb && format.height > 0;
-    output.declaredWidth = state.width;
-    output.declaredHeight = state.height;
+    output.declaredWidth = format.width;
+    output.declaredHeight = rowCountOf(format);
     output.yuvOutput = !kind->isRgb;
     output.slotInBuffer = nullptr;
     return RESULT_OK;

@@ -11,8 +11,8 @@ namespace qumo::mpeg4 {
 // Whether a format would be taken, for a caller without a handle. OUTPUT_ABGR passes with any bit count.
 DecoderResult checkOutputFormat(const OutputFormatRecord& format);
 
-// Announces the format's size as the picture size and chooses its converters. After a refusal the output is written
-// as before.
+// Chooses the format's converters, and takes its size for that of the caller's buffer, to which pictures are cut. The
+// picture size stays that of the stream. A refused format changes nothing.
 DecoderResult setOutputFormat(DecoderState& state, const OutputFormatRecord& format);
 
 // The same for OP_INIT, whose caller need not know the size yet.

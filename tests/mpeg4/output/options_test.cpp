@@ -23,6 +23,7 @@ TEST(Options, ARefusedFormatLeavesTheOutputAsItWas) {
     for (const auto& [format, checked, set] : cases) {
         EXPECT_EQ(checkOutputFormat(format), checked);
         EXPECT_EQ(setOutputFormat(rig.state(), format), set);
+        EXPECT_EQ(std::pair(rig.state().width, rig.state().height), std::pair(48, 48));
         rig.draw(VopType::I);
         rig.output();
         EXPECT_TRUE(rig.buffer == rig.expectedBuffer(rig.instance->slotB));
@@ -32,7 +33,8 @@ TEST(Options, ARefusedFormatLeavesTheOutputAsItWas) {
 TEST(Options, InitCutsOnlyToWhatWasDeclared) {
     OutputRig rig(48, 48, {OUTPUT_RGB, 32, 48, 40});
     ASSERT_EQ(initOutputFormat(rig.state(), {OUTPUT_RGB, 32, 0, -40}), RESULT_OK);
-    EXPECT_EQ(std::pair(rig.state().width, rig.state().height), std::pair(16, 16));
+    // The picture keeps the size of the stream: only the older family takes that of its format.
+    EXPECT_EQ(std::pair(rig.state().width, rig.state().height), std::pair(48, 48));
     rig.draw(VopType::I);
     rig.output();
     EXPECT_TRUE(rig.buffer == rig.expectedBuffer(rig.instance->slotB));
