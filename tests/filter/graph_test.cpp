@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -545,6 +546,39 @@ TEST_F(Graph, ASeekDeliversOnlyPicturesOfTheStream) {
             EXPECT_TRUE(isShownFrom(checksums, kSeekTo, picture)) << i;
         }
         EXPECT_EQ(graph.sink().pictures(), static_cast<int>(kDecodedFirst + clip.chunks.size() - kSeekTo));
+    }
+}
+
+// Seeks from another thread while the stream plays: the end of each flush meets no sample in the decoder (the thread
+// sanitizer watches), and after the last one the stream plays from its start as before.
+TEST_F(Graph, FlushesTheDecoderOnlyBetweenSamples) {
+    REQUIRE_SHARED_STREAMS();
+    const std::filesystem::path path = test::sharedStreams() / "mpeg4-tools" / "b-dquant.avi";
+    const test::Clip clip = test::readAvi(path);
+    const test::Checksums checksums = test::readChecksums(path);
+    FilterGraph graph(clipSetup(clip));
+    constexpr int kFlushes = 100;
+    std::atomic<bool> seeking = true;
+    std::thread seeker([&] {
+        for (int i = 0; i < kFlushes; ++i) {
+            EXPECT_EQ(graph.source().flush(), S_OK);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        seeking = false;
+    });
+    // Samples go on up to the last flush, and then until as many pictures as flushes have come.
+    while ((seeking || graph.sink().pictures() < kFlushes) && !HasFailure()) {
+        for (const Bytes& chunk : clip.chunks) {
+            // Refused while a flush lasts.
+            const HRESULT result = play(graph, chunk, 0);
+            EXPECT_TRUE(result == S_OK || result == S_FALSE) << result;
+        }
+    }
+    seeker.join();
+    ASSERT_EQ(graph.source().flush(), S_OK);
+    for (size_t i = 0; i < clip.chunks.size(); ++i) {
+        ASSERT_EQ(play(graph, clip.chunks[i], 0), S_OK);
+        EXPECT_TRUE(checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height))) << i;
     }
 }
 
