@@ -373,6 +373,14 @@ HRESULT CDecoderFilter::FollowDownstreamType(AM_MEDIA_TYPE* type) {
     return result;
 }
 
+// The receive lock keeps it out of a sample in Transform: the video pin holds it already at the end of a flush.
+void CDecoderFilter::FlushCodec() {
+    const CAutoLock receiving(&m_csReceive);
+    const std::lock_guard lock(codecLock_);
+    // H.264 and raw pictures have no flush and refuse it; nothing of theirs waits.
+    if (handle_ != nullptr) entry_(handle_, OP_FLUSH, nullptr, nullptr);
+}
+
 void CDecoderFilter::AdjustAutoPostprocessing() {
     bool on = false, higherTop = false;
     {
@@ -480,7 +488,10 @@ HRESULT CDecoderFilter::BeginFlush() {
     return S_OK;
 }
 
+// Only the video pin ends its flushes here, as at a seek: the samples after it come from another place of the stream,
+// so the decoder forgets the pictures that it holds back and shows no B-VOP that refers to a picture before it.
 HRESULT CDecoderFilter::EndFlush() {
+    FlushCodec();
     CVideoTransformFilter::EndFlush();
     return S_OK;
 }

@@ -60,6 +60,7 @@ private:
     void PushSettings();
     void FollowStreamAspect(const uint8_t* data, long length, IMediaSample* output);
     void ReleaseCodec();
+    void FlushCodec();
     void AdjustAutoPostprocessing();
     void Decode(const uint8_t* data, long length, uint8_t* picture);
     void CopySampleProperties(IMediaSample* input, IMediaSample* output);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,9 +27,13 @@
 #include "qumo/filter.h"
 #include "subtitle_packet.h"
 #include "support/bit_writer.h"
+#include "support/clip.h"
 #include "support/family311_clip.h"
+#include "support/md5.h"
 #include "support/qm51_clip.h"
+#include "support/shared_streams.h"
 #include "support/temporary_path.h"
+#include "support/test_decoder.h"
 
 namespace qumo::filter {
 namespace {
@@ -480,6 +485,102 @@ TEST_F(Graph, FlushesItsSubtitlesInMidStream) {
     ASSERT_EQ(play(graph, chunk, kSecond / 25), S_OK);
     EXPECT_EQ(countDifferences(graph.sink().picture(), libraryPicture(kOutputKinds[1].format, chunk)), 0u);
     EXPECT_EQ(graph.sink().pictures(), 2);
+}
+
+// The planes of a YV12 picture in the order of I420, in which the streams' checksums are given.
+Bytes toI420(std::span<const uint8_t> yv12, int width, int height) {
+    const size_t luma = size_t{static_cast<unsigned>(width)} * static_cast<unsigned>(height);
+    const size_t chroma = size_t{static_cast<unsigned>(width / 2)} * static_cast<unsigned>(height / 2);
+    Bytes i420(yv12.begin(), yv12.end());
+    if (i420.size() != luma + 2 * chroma) return i420;
+    std::copy_n(yv12.begin() + static_cast<std::ptrdiff_t>(luma + chroma), chroma, i420.begin() + luma);
+    std::copy_n(yv12.begin() + static_cast<std::ptrdiff_t>(luma), chroma, i420.begin() + luma + chroma);
+    return i420;
+}
+
+// Whether a picture is one of those that the stream shows from chunk `first` on.
+bool isShownFrom(const test::Checksums& checksums, size_t first, std::span<const uint8_t> picture) {
+    for (size_t i = first; i < checksums.pictures.size(); ++i) {
+        if (checksums.matches(i, picture)) return true;
+    }
+    return false;
+}
+
+// A seek as a player makes it: the video stream flushed after chunk 9 and pushed again from the I-VOP of chunk 13,
+// whose two B-VOPs that follow refer to the P-VOP before it. Those two give no picture, so their samples hold the
+// picture before them, as for any chunk that gives none; every picture from the I-VOP on is the one that a fresh
+// decoder gives from there, and one of the stream's. A flush of the subtitle stream before the B-VOP of chunk 8
+// reaches no decoder: the pictures before the seek are the stream's own.
+TEST_F(Graph, ASeekDeliversOnlyPicturesOfTheStream) {
+    REQUIRE_SHARED_STREAMS();
+    constexpr size_t kDecodedFirst = 10, kSeekTo = 13;
+    for (const char* name : {"b-dquant", "interlaced-b"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = test::sharedStreams() / "mpeg4-tools" / (std::string(name) + ".avi");
+        const test::Clip clip = test::readAvi(path);
+        const test::Checksums checksums = test::readChecksums(path);
+        ASSERT_EQ(clip.chunks.size(), checksums.pictures.size());
+        FilterGraph::Setup seekSetup = clipSetup(clip);
+        seekSetup.subtitles = true;
+        FilterGraph graph(seekSetup);
+        const auto at = [](size_t chunk) { return static_cast<REFERENCE_TIME>(chunk) * kSecond / 25; };
+        for (size_t i = 0; i < kDecodedFirst; ++i) {
+            if (i == 8) {
+                ASSERT_EQ(graph.subtitleSource().flush(), S_OK);
+            }
+            ASSERT_EQ(play(graph, clip.chunks[i], at(i)), S_OK);
+            EXPECT_TRUE(checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height))) << i;
+        }
+        ASSERT_EQ(graph.source().flush(), S_OK);
+        ASSERT_EQ(graph.source().newSegment(at(kSeekTo), at(clip.chunks.size())), S_OK);
+
+        test::TestDecoder fresh(QUMO_FOURCC('Q', 'M', '5', '0'), clip.width, clip.height);
+        DecoderInfoRecord info{};
+        info.input = clip.chunks[0].data();
+        info.inputLength = static_cast<int32_t>(clip.chunks[0].size());
+        ASSERT_EQ(fresh.call(OP_GET_INFO, &info), RESULT_OK);
+        for (size_t i = kSeekTo; i < clip.chunks.size(); ++i) {
+            ASSERT_EQ(play(graph, clip.chunks[i], at(i) - at(kSeekTo)), S_OK);
+            ASSERT_EQ(fresh.decode(clip.chunks[i]), RESULT_OK);
+            const Bytes picture = toI420(graph.sink().picture(), clip.width, clip.height);
+            EXPECT_EQ(countDifferences(picture, fresh.picture), 0u) << i;
+            EXPECT_TRUE(isShownFrom(checksums, kSeekTo, picture)) << i;
+        }
+        EXPECT_EQ(graph.sink().pictures(), static_cast<int>(kDecodedFirst + clip.chunks.size() - kSeekTo));
+    }
+}
+
+// Seeks from another thread while the stream plays: the end of each flush meets no sample in the decoder (the thread
+// sanitizer watches), and after the last one the stream plays from its start as before.
+TEST_F(Graph, FlushesTheDecoderOnlyBetweenSamples) {
+    REQUIRE_SHARED_STREAMS();
+    const std::filesystem::path path = test::sharedStreams() / "mpeg4-tools" / "b-dquant.avi";
+    const test::Clip clip = test::readAvi(path);
+    const test::Checksums checksums = test::readChecksums(path);
+    FilterGraph graph(clipSetup(clip));
+    constexpr int kFlushes = 100;
+    std::atomic<bool> seeking = true;
+    std::thread seeker([&] {
+        for (int i = 0; i < kFlushes; ++i) {
+            EXPECT_EQ(graph.source().flush(), S_OK);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        seeking = false;
+    });
+    // Samples go on up to the last flush, and then until as many pictures as flushes have come.
+    while ((seeking || graph.sink().pictures() < kFlushes) && !HasFailure()) {
+        for (const Bytes& chunk : clip.chunks) {
+            // Refused while a flush lasts.
+            const HRESULT result = play(graph, chunk, 0);
+            EXPECT_TRUE(result == S_OK || result == S_FALSE) << result;
+        }
+    }
+    seeker.join();
+    ASSERT_EQ(graph.source().flush(), S_OK);
+    for (size_t i = 0; i < clip.chunks.size(); ++i) {
+        ASSERT_EQ(play(graph, clip.chunks[i], 0), S_OK);
+        EXPECT_TRUE(checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height))) << i;
+    }
 }
 
 TEST_F(Graph, ClearsAndAdvancesSubtitlesOnRequest) {
