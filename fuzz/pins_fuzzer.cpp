@@ -24,6 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr REFERENCE_TIME kFrame = 400'000;  // 25 pictures a second, in 100 ns
 constexpr int kFrameMilliseconds = 40;
+// Far beyond every picture that a run can push.
+constexpr REFERENCE_TIME kSegmentEnd = kFrame << 20;
 constexpr long kVideoBuffer = 1 << 16;
 constexpr long kSubtitleBuffer = 256;
 constexpr int kMaxPinSteps = 256;
@@ -112,7 +114,9 @@ Bytes planarPicture(int width, int height) {
 class PinGraph {
 public:
     explicit PinGraph(Graph setup) : kind_(static_cast<Video>(setup.video % static_cast<int>(Video::Count))) {
-        width_ = 16 + 2 * (setup.width % 24), height_ = 16 + 2 * (setup.height % 24);
+        // Even sides of 16 to 62 samples, so that the chroma planes are whole.
+        width_ = 16 + 2 * (setup.width % 24);
+        height_ = 16 + 2 * (setup.height % 24);
         posix::clearRegistry();
         HRESULT result = S_OK;
         filter_ = new filter::CDecoderFilter(nullptr, &result);
@@ -170,16 +174,20 @@ public:
             case Step::Stop: changeState(Model::State::Stopped); break;
             case Step::VideoBeginFlush:
                 require(video_->beginFlush() == S_OK, "a video flush begins");
-                model_.videoFlushing = true, model_.queue.clear(), ++model_.beginFlushes;
+                model_.videoFlushing = true;
+                model_.queue.clear();
+                ++model_.beginFlushes;
                 break;
             case Step::VideoEndFlush:
                 require(video_->endFlush() == S_OK, "a video flush ends");
-                model_.videoFlushing = model_.videoError = false, ++model_.endFlushes;
+                model_.videoFlushing = model_.videoError = false;
+                ++model_.endFlushes;
                 break;
             case Step::VideoEndOfStream: videoEndOfStream(); break;
             case Step::VideoNewSegment:
-                require(video_->newSegment(record.a * kFrame, kFrame << 20) == S_OK, "a video segment starts");
-                model_.segmentStart = record.a * kFrame, ++model_.segments;
+                require(video_->newSegment(record.a * kFrame, kSegmentEnd) == S_OK, "a video segment starts");
+                model_.segmentStart = record.a * kFrame;
+                ++model_.segments;
                 // The source counts its pictures' times from the new segment, as after a seek.
                 nextPicture_ = 0;
                 break;
@@ -242,7 +250,7 @@ private:
         switch (step) {
             case Step::SubtitleBeginFlush: result = subtitles_->beginFlush(); break;
             case Step::SubtitleEndFlush: result = subtitles_->endFlush(); break;
-            case Step::SubtitleNewSegment: result = subtitles_->newSegment(kFrame, kFrame << 20); break;
+            case Step::SubtitleNewSegment: result = subtitles_->newSegment(kFrame, kSegmentEnd); break;
             default:
                 result = subtitles_->endOfStream();
                 // A flush answers S_OK: the end of a stream that is flushed is no error.
@@ -253,7 +261,10 @@ private:
         }
         require(result == expected, "the subtitle stream's notification is answered as the base pin answers");
         if (expected != S_OK) return;
-        if (step == Step::SubtitleBeginFlush) model_.subtitleFlushing = true, model_.queue.clear();
+        if (step == Step::SubtitleBeginFlush) {
+            model_.subtitleFlushing = true;
+            model_.queue.clear();
+        }
         if (step == Step::SubtitleEndFlush) model_.subtitleFlushing = model_.subtitleError = false;
     }
 
@@ -262,19 +273,22 @@ private:
         const bool timed = record.a != 0;
         if (timed) {
             nextPicture_ = std::max<int64_t>(0, nextPicture_ + record.a - 1);
-            sample.start = nextPicture_ * kFrame, sample.stop = sample.start + kFrame;
+            sample.start = nextPicture_ * kFrame;
+            sample.stop = sample.start + kFrame;
             ++nextPicture_;
         }
         sample.preroll = (record.b & kPreroll) != 0;
         sample.discontinuity = (record.b & kDiscontinuity) != 0;
         sample.syncPoint = (record.b & kNotSyncPoint) == 0;
         const bool otherSize = (record.b & kOtherSize) != 0;
-        const CMediaType type = videoType(otherSize ? width_ + 2 * (1 + record.c % 8) : width_);
+        // Wider by an even 2 to 16 samples, so that the chroma planes stay whole.
+        const int width = otherSize ? width_ + 2 * (1 + record.c % 8) : width_;
+        const CMediaType type = videoType(width);
         if (otherSize || (record.b & kSameType) != 0) sample.type = &type;
         if (kind_ == Video::Mpeg4) {
             sample.bytes.assign(chunk.begin(), chunk.begin() + std::min<size_t>(chunk.size(), kVideoBuffer));
         } else {
-            sample.bytes = planarPicture(otherSize ? width_ + 2 * (1 + record.c % 8) : width_, height_);
+            sample.bytes = planarPicture(width, height_);
         }
         // An output other than YV12 and YUY2 keeps the input's size: a change to another is refused.
         const HRESULT expected = otherSize && sameSizeOutput_ ? refuseVideoType() : model_.videoAnswer();
@@ -317,7 +331,9 @@ private:
         const HRESULT expected = model_.videoAnswer();
         if (expected != S_OK) return expected;
         // The base pin ends the stream, tells the graph and refuses what follows until a flush or a stop.
-        model_.videoError = true, ++model_.endOfStreams, ++model_.aborts;
+        model_.videoError = true;
+        ++model_.endOfStreams;
+        ++model_.aborts;
         return VFW_E_INVALIDMEDIATYPE;
     }
 
@@ -344,7 +360,8 @@ private:
         HRESULT expected = model_.subtitleConnected ? model_.subtitleAnswer() : VFW_E_NO_ALLOCATOR;
         if (expected == S_OK) {
             expected = VFW_E_INVALIDMEDIATYPE;
-            model_.subtitleError = true, ++model_.aborts;
+            model_.subtitleError = true;
+            ++model_.aborts;
         }
         require(subtitles_->push(sample) == expected,
                 "a subtitle of a refused type is answered as the base pin answers");

@@ -23,7 +23,7 @@ std::string usage() {
            std::string(kFilterSource) + R"(;
                     it offers every format but I420 (YV12 is the default), starts at postprocessing level 0 as
                     the library does, and takes the settings through its settings interface: the deblocking and
-                    deringing levels once the first picture has come, as it gives a new decoder neither
+                    deringing levels once the first picture has come, as it gives a new decoder neither of them
 
 It prints how many pictures it decoded. It exits with 1 where a chunk was refused, the input is damaged, no
 picture was decoded or the output cannot be written, with 2 for wrong usage, and with 0 otherwise.
