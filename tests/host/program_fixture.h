@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,13 +10,13 @@
 #include <string>
 
 #include "support/clip.h"
+#include "support/temporary_path.h"
 
 namespace qumo::test {
 
 class Program : public testing::Test {
 protected:
     Program() { std::filesystem::create_directories(folder_); }
-    ~Program() override { std::filesystem::remove_all(folder_); }
 
     void setInput(const Clip& clip) { writeAvi(folder_ / "in.avi", clip); }
 
@@ -43,8 +42,8 @@ protected:
     }
 
 private:
-    const std::filesystem::path folder_ =
-        std::filesystem::temp_directory_path() / ("qumo-test-" + std::to_string(getpid()));
+    const TemporaryPath owned_{"test"};
+    const std::filesystem::path& folder_ = owned_.path();
 };
 
 }  // namespace qumo::test

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/dshow/windows_types.h"
 #include "platform/posix/runtime.h"
+#include "support/temporary_path.h"
 
 namespace {
 
@@ -65,11 +65,7 @@ bool walk(const std::vector<BYTE>& block, std::vector<Instance>& instances, LONG
 
 class PerformanceDataTest : public testing::Test {
 protected:
-    void SetUp() override { path = testing::TempDir() + "qumo-stat-" + std::to_string(getpid()); }
-    void TearDown() override {
-        qumo::posix::setProcessorStatisticsFile("");
-        std::remove(path.c_str());
-    }
+    void TearDown() override { qumo::posix::setProcessorStatisticsFile(""); }
     void script(const std::string& contents) {
         std::ofstream(path) << contents;
         qumo::posix::setProcessorStatisticsFile(path);
@@ -88,7 +84,8 @@ protected:
         return block;
     }
 
-    std::string path;
+    const qumo::test::TemporaryPath file{"stat"};
+    const std::string path = file.string();
 };
 
 TEST_F(PerformanceDataTest, EveryProcessorAndTheTotalCarryTheirIdleTime) {
