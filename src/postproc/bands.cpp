@@ -82,10 +82,14 @@ void BandWorkers::runBlock(const Pass& pass, int firstRow) {
             if (column == width - 1) finishRow(pass, row);
             if (row != lastRow) continue;
             // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
+            // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
             const int count = row * width + column + 1;
             band.done.store(count, std::memory_order_seq_cst);
             const int awaited = band.awaited.load(std::memory_order_seq_cst);
-            if (awaited != 0 && count >= awaited) band.done.notify_all();
+            if (awaited != 0 && count >= awaited) {
+                { const std::lock_guard sleeper(band.sleeping); }
+                band.advanced.notify_all();
+            }
         }
     }
 }
@@ -116,9 +120,12 @@ void BandWorkers::waitForRowAbove(const Pass& pass, int row, int needed, int& kn
     const int wanted = rowStart + std::min(needed + kWaitAhead, pass.columnCount);
     above.awaited.store(wanted, std::memory_order_seq_cst);
     known = above.done.load(std::memory_order_seq_cst);
-    while (known < wanted) {
-        above.done.wait(known, std::memory_order_acquire);
-        known = above.done.load(std::memory_order_acquire);
+    if (known < wanted) {
+        std::unique_lock lock(above.sleeping);
+        above.advanced.wait(lock, [&] {
+            known = above.done.load(std::memory_order_acquire);
+            return known >= wanted;
+        });
     }
     above.awaited.store(0, std::memory_order_relaxed);
 }

@@ -71,9 +71,13 @@ private:
 
     // How many macroblocks a band has filtered, counted in raster order from the first of the picture, and the count
     // that the band below sleeps until, or 0. Each on a cache line of its own, as each is written by its own thread.
+    // The band below sleeps on `advanced`, never in std::atomic::wait: where the system has no futex, a standard
+    // library may let a notification go by between the waiter's last look and its sleep, and the picture stops.
     struct alignas(64) Progress {
         std::atomic<int> done{0};
         std::atomic<int> awaited{0};
+        std::mutex sleeping;
+        std::condition_variable advanced;
     };
 
     void runPass(Pass pass);

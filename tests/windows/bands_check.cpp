@@ -1,0 +1,130 @@
+// Filters small pictures in bands, many times over, as postprocessing does: each pass must give the result of raster
+// order and end. A band that waits for the one above may sleep, and a wake-up lost there stops the picture for good, so
+// a pass that takes longer than a few seconds ends the program. The threads are those of the system that it runs on,
+// which is the point: the GoogleTest suite covers the same order on Linux.
+//
+//   bands-check [SECONDS]   runs passes for SECONDS (default 5), then says how many
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "postproc/bands.h"
+
+namespace qumo::postproc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kLongestPass = std::chrono::seconds(10);
+
+// One number stands for each macroblock, mixed with its neighbours as far as the filter reaches: deblocking changes
+// the macroblock above and the one to the left too, deringing reads the eight around it.
+struct Mixer {
+    Reach reach;
+    int rows;
+    int columns;
+    std::vector<uint64_t> cells;
+
+    Mixer(Reach reachOf, int rowCount, int columnCount)
+        : reach(reachOf), rows(rowCount), columns(columnCount), cells(static_cast<size_t>(rowCount * columnCount)) {
+        for (size_t i = 0; i < cells.size(); ++i) cells[i] = 1000 + i;
+    }
+
+    uint64_t& cell(int x, int y) {
+        return cells[static_cast<size_t>(std::clamp(y, 0, rows - 1) * columns + std::clamp(x, 0, columns - 1))];
+    }
+
+    void filter(int x, int y) {
+        uint64_t& own = cell(x, y);
+        if (reach == Reach::RowAbove) {
+            own = own * 5 + 1;
+            if (y > 0) cell(x, y - 1) = cell(x, y - 1) * 37 + own * 3;
+            if (x > 0) cell(x - 1, y) = cell(x - 1, y) * 11 + own;
+            return;
+        }
+        uint64_t around = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) around = around * 7 + cell(x + dx, y + dy);
+        }
+        own = own * 31 + around;
+    }
+};
+
+// Some macroblocks take a while, as those with many coefficients do, so that the band below them waits: from no time
+// to a millisecond, so that now and then the row above moves on just as the band goes to sleep.
+void work(int x, int y, unsigned pass) {
+    const unsigned mix = static_cast<unsigned>(x * 7 + y * 13) + pass * 5;
+    if (mix % 17 != 0) return;
+    const auto until = Clock::now() + std::chrono::microseconds(mix * 37 % 41 * 25);
+    while (Clock::now() < until) {
+    }
+}
+
+std::atomic<unsigned> passesDone{0};
+std::atomic<bool> finished{false};
+
+// Ends the program when a pass stops.
+void watch() {
+    unsigned seen = passesDone.load();
+    auto since = Clock::now();
+    while (!finished.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const unsigned now = passesDone.load();
+        if (now != seen) {
+            seen = now;
+            since = Clock::now();
+        } else if (Clock::now() - since > kLongestPass) {
+            std::fprintf(stderr, "bands-check: pass %u has not ended after %lld s\n", now,
+                         static_cast<long long>(kLongestPass.count()));
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+    }
+}
+
+int run(double seconds) {
+    struct Size {
+        int rows, columns;
+    };
+    const Size sizes[] = {{9, 9}, {2, 3}, {5, 17}, {12, 4}, {30, 45}};
+    std::thread watcher(watch);
+    BandWorkers workers;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    unsigned pass = 0;
+    int status = 0;
+    for (; Clock::now() < end && status == 0; ++pass) {
+        const Size size = sizes[pass % std::size(sizes)];
+        const Reach reach = pass / std::size(sizes) % 2 == 0 ? Reach::RowAbove : Reach::OwnRow;
+        const int bandCount = 2 + static_cast<int>(pass % 3);
+        Mixer expected(reach, size.rows, size.columns);
+        for (int y = 0; y < size.rows; ++y) {
+            for (int x = 0; x < size.columns; ++x) expected.filter(x, y);
+        }
+        Mixer actual(reach, size.rows, size.columns);
+        workers.run(size.rows, size.columns, bandCount, reach, [&](int x, int y) {
+            work(x, y, pass);
+            actual.filter(x, y);
+        });
+        if (actual.cells != expected.cells) {
+            std::fprintf(stderr, "bands-check: %dx%d in %d bands is not the picture of raster order\n", size.rows,
+                         size.columns, bandCount);
+            status = 1;
+        }
+        passesDone.store(pass + 1);
+    }
+    finished = true;
+    watcher.join();
+    if (status == 0) std::printf("%u passes in bands, each the picture of raster order\n", pass);
+    return status;
+}
+
+}  // namespace
+}  // namespace qumo::postproc
+
+int main(int argc, char** argv) { return qumo::postproc::run(argc > 1 ? std::atof(argv[1]) : 5.0); }
