@@ -10,61 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/macroblock_mixer.h"
+
 namespace qumo::postproc {
 namespace {
 
 using testing::ElementsAreArray;
 
-// One number stands for each macroblock. Filtering one mixes it with its neighbours as far as each kind of filter
-// reaches: deblocking changes the macroblock above and the one to the left as well, deringing reads all eight around
-// it. So a macroblock taken too early or too late, or twice, leaves a different number somewhere.
-class Mixer {
-public:
-    Mixer(Reach reach, int rows, int columns)
-        : reach_(reach), rows_(rows), columns_(columns), cells_(rows * columns), finished_(rows * columns) {
-        for (int i = 0; i < rows * columns; ++i) cells_[i] = 1000 + i;
-    }
-
-    void filter(int x, int y) {
-        uint64_t& own = cell(x, y);
-        if (reach_ == Reach::RowAbove) {
-            own = own * 5 + 1;
-            if (y > 0) cell(x, y - 1) = cell(x, y - 1) * 37 + own * 3;
-            if (x > 0) cell(x - 1, y) = cell(x - 1, y) * 11 + own;
-            return;
-        }
-        uint64_t around = 0;
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) around = around * 7 + cell(clampX(x + dx), clampY(y + dy));
-        }
-        own = own * 31 + around;
-    }
-
-    void filterInRasterOrder() {
-        for (int y = 0; y < rows_; ++y) {
-            for (int x = 0; x < columns_; ++x) filter(x, y);
-        }
-    }
-
-    // Ranges may come side by side; each touches its own entries.
-    void finish(int fromRow, int toRow) {
-        for (int i = fromRow * columns_; i < toRow * columns_; ++i) finished_[i] = cells_[i];
-    }
-
-    const std::vector<uint64_t>& cells() const { return cells_; }
-    const std::vector<uint64_t>& finished() const { return finished_; }
-
-private:
-    uint64_t& cell(int x, int y) { return cells_[y * columns_ + x]; }
-    int clampX(int x) const { return std::clamp(x, 0, columns_ - 1); }
-    int clampY(int y) const { return std::clamp(y, 0, rows_ - 1); }
-
-    Reach reach_;
-    int rows_;
-    int columns_;
-    std::vector<uint64_t> cells_;
-    std::vector<uint64_t> finished_;
-};
+using Mixer = test::MacroblockMixer;
 
 TEST(Bands, EveryBandCountGivesTheResultOfRasterOrder) {
     const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {2, 1}, {3, 3}, {4, 2}, {15, 20}, {17, 5}, {36, 80}};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "postproc/bands.h"
+#include "support/macroblock_mixer.h"
 
 namespace qumo::postproc {
 namespace {
@@ -23,38 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kLongestPass = std::chrono::seconds(10);
 
-// One number stands for each macroblock, mixed with its neighbours as far as the filter reaches: deblocking changes
-// the macroblock above and the one to the left too, deringing reads the eight around it.
-struct Mixer {
-    Reach reach;
-    int rows;
-    int columns;
-    std::vector<uint64_t> cells;
-
-    Mixer(Reach reachOf, int rowCount, int columnCount)
-        : reach(reachOf), rows(rowCount), columns(columnCount), cells(static_cast<size_t>(rowCount * columnCount)) {
-        for (size_t i = 0; i < cells.size(); ++i) cells[i] = 1000 + i;
-    }
-
-    uint64_t& cell(int x, int y) {
-        return cells[static_cast<size_t>(std::clamp(y, 0, rows - 1) * columns + std::clamp(x, 0, columns - 1))];
-    }
-
-    void filter(int x, int y) {
-        uint64_t& own = cell(x, y);
-        if (reach == Reach::RowAbove) {
-            own = own * 5 + 1;
-            if (y > 0) cell(x, y - 1) = cell(x, y - 1) * 37 + own * 3;
-            if (x > 0) cell(x - 1, y) = cell(x - 1, y) * 11 + own;
-            return;
-        }
-        uint64_t around = 0;
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) around = around * 7 + cell(x + dx, y + dy);
-        }
-        own = own * 31 + around;
-    }
-};
+using Mixer = test::MacroblockMixer;
 
 // Some macroblocks take a while, as those with many coefficients do, so that the band below them waits: from no time
 // to a millisecond, so that now and then the row above moves on just as the band goes to sleep.
@@ -103,15 +73,13 @@ int run(double seconds) {
         const Reach reach = pass / std::size(sizes) % 2 == 0 ? Reach::RowAbove : Reach::OwnRow;
         const int bandCount = 2 + static_cast<int>(pass % 3);
         Mixer expected(reach, size.rows, size.columns);
-        for (int y = 0; y < size.rows; ++y) {
-            for (int x = 0; x < size.columns; ++x) expected.filter(x, y);
-        }
+        expected.filterInRasterOrder();
         Mixer actual(reach, size.rows, size.columns);
         workers.run(size.rows, size.columns, bandCount, reach, [&](int x, int y) {
             work(x, y, pass);
             actual.filter(x, y);
         });
-        if (actual.cells != expected.cells) {
+        if (actual.cells() != expected.cells()) {
             std::fprintf(stderr, "bands-check: %dx%d in %d bands is not the picture of raster order\n", size.rows,
                          size.columns, bandCount);
             status = 1;
