@@ -5,14 +5,12 @@
 //
 //   bands-check [SECONDS]   runs passes for SECONDS (default 5), then says how many
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
-#include <vector>
 
 #include "postproc/bands.h"
 #include "support/macroblock_mixer.h"
