@@ -24,12 +24,17 @@ constexpr auto kLongestPass = std::chrono::seconds(10);
 
 using Mixer = test::MacroblockMixer;
 
-// Some macroblocks take a while, as those with many coefficients do, so that the band below them waits: from no time
-// to a millisecond, so that now and then the row above moves on just as the band goes to sleep.
+// One macroblock in kSlowEvery takes a while, as those with many coefficients do, so that the band below it waits: from
+// no time to a millisecond in steps of kSlowStep, so that now and then the row above moves on just as the band goes to
+// sleep. Which ones, and how long, is a hash of the place and the pass.
+constexpr unsigned kSlowEvery = 17;
+constexpr unsigned kSlowSteps = 41;
+constexpr auto kSlowStep = std::chrono::microseconds(25);
+
 void work(int x, int y, unsigned pass) {
     const unsigned mix = static_cast<unsigned>(x * 7 + y * 13) + pass * 5;
-    if (mix % 17 != 0) return;
-    const auto until = Clock::now() + std::chrono::microseconds(mix * 37 % 41 * 25);
+    if (mix % kSlowEvery != 0) return;
+    const auto until = Clock::now() + mix * 37 % kSlowSteps * kSlowStep;
     while (Clock::now() < until) {
     }
 }
