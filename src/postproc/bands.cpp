@@ -67,7 +67,9 @@ int BandWorkers::blockRows(const Pass& pass) {
 }
 
 // Row j of the block filters column step - 2 j at each step: one column behind the row above it and the column after,
-// as the order of the macroblocks requires. Only the first row waits for another band.
+// as the order of the macroblocks requires. Only the first row waits for another band. With two filters, a step takes
+// first on all its rows and then second, which is the order of the places for all that either touches, as second
+// reaches no row that first reaches in the rows below; so each kernel runs several times in a row.
 void BandWorkers::runBlock(const Pass& pass, int firstRow) {
     const int width = pass.placeColumns;
     const int rows = std::min(pass.blockRows, pass.placeRows - firstRow);
@@ -76,26 +78,28 @@ void BandWorkers::runBlock(const Pass& pass, int firstRow) {
     int known = 0;
     for (int step = 0; step < width + 2 * (rows - 1); ++step) {
         const int beyond = step - width + 1;  // columns past the last, in the first row
-        for (int j = beyond > 0 ? (beyond + 1) / 2 : 0; j < rows && step - 2 * j >= 0; ++j) {
-            const int column = step - 2 * j;
-            const int row = firstRow + j;
-            if (j == 0 && row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
-            filterAt(pass, column, row);
-            if (row != lastRow) continue;
-            // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
-            // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
-            const int count = row * width + column + 1;
-            band.done.store(count, std::memory_order_seq_cst);
-            const int awaited = band.awaited.load(std::memory_order_seq_cst);
-            if (awaited != 0 && count >= awaited) {
-                { const std::lock_guard sleeper(band.sleeping); }
-                band.advanced.notify_all();
-            }
+        const int fromRow = firstRow + (beyond > 0 ? (beyond + 1) / 2 : 0);
+        const int toRow = firstRow + std::min(rows, step / 2 + 1);
+        for (int row = fromRow; row < toRow; ++row) {
+            const int column = step - 2 * (row - firstRow);
+            if (row == firstRow && row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
+            filterFirstAt(pass, column, row);
+        }
+        for (int row = fromRow; row < toRow; ++row) filterSecondAt(pass, step - 2 * (row - firstRow), row);
+        if (toRow - 1 != lastRow) continue;
+        // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
+        // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
+        const int count = lastRow * width + step - 2 * (rows - 1) + 1;
+        band.done.store(count, std::memory_order_seq_cst);
+        const int awaited = band.awaited.load(std::memory_order_seq_cst);
+        if (awaited != 0 && count >= awaited) {
+            { const std::lock_guard sleeper(band.sleeping); }
+            band.advanced.notify_all();
         }
     }
 }
 
-void BandWorkers::filterAt(const Pass& pass, int column, int row) {
+void BandWorkers::filterFirstAt(const Pass& pass, int column, int row) {
     const bool endsRow = column == pass.placeColumns - 1;
     if (pass.second == nullptr) {
         pass.filter(pass.filterFunction, column, row);
@@ -109,11 +113,15 @@ void BandWorkers::filterAt(const Pass& pass, int column, int row) {
         return;
     }
     if (row < pass.rowCount && column < pass.columnCount) pass.filter(pass.filterFunction, column, row);
+}
+
+void BandWorkers::filterSecondAt(const Pass& pass, int column, int row) {
+    if (pass.second == nullptr) return;
     const int secondRow = row - kLagRows;
     const int secondColumn = column - kLagColumns;
     if (secondRow < 0 || secondColumn < 0) return;
     pass.second(pass.secondFunction, secondColumn, secondRow);
-    if (endsRow) pass.finish(pass.finishFunction, secondRow, secondRow + 1);
+    if (column == pass.placeColumns - 1) pass.finish(pass.finishFunction, secondRow, secondRow + 1);
 }
 
 void BandWorkers::waitForRowAbove(const Pass& pass, int row, int needed, int& known) {

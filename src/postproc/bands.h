@@ -111,8 +111,9 @@ private:
     void serve(int band, unsigned seenPass);
     static int blockRows(const Pass& pass);
     void runBlock(const Pass& pass, int firstRow);
-    // Filters at one place, and finishes the row that that makes final.
-    static void filterAt(const Pass& pass, int column, int row);
+    // The filtering at a place, first and then second, each with the finishing of the row that it makes final.
+    static void filterFirstAt(const Pass& pass, int column, int row);
+    static void filterSecondAt(const Pass& pass, int column, int row);
     // Returns once the macroblocks of the row above are filtered up to column `needed` - 1.
     void waitForRowAbove(const Pass& pass, int row, int needed, int& known);
 
