@@ -89,6 +89,7 @@ void BandWorkers::runBlock(const Pass& pass, int firstRow) {
         if (toRow - 1 != lastRow) continue;
         // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
         // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
+        // Each band is waited on by one band alone, the one below it.
         const int count = lastRow * width + step - 2 * (rows - 1) + 1;
         band.done.store(count, std::memory_order_seq_cst);
         const int awaited = band.awaited.load(std::memory_order_seq_cst);
