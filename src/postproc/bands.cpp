@@ -87,9 +87,11 @@ void BandWorkers::runBlock(const Pass& pass, int firstRow) {
         }
         for (int row = fromRow; row < toRow; ++row) filterSecondAt(pass, step - 2 * (row - firstRow), row);
         if (toRow - 1 != lastRow) continue;
+        // One band alone waits on this one: the band below it (band 0 waits on the last), one block at a time. So
+        // `awaited` holds one request, which its waiter clears; a second waiter could have its request overwritten or
+        // cleared, and sleep with nobody to wake it.
         // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
         // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
-        // Each band is waited on by one band alone, the one below it.
         const int count = lastRow * width + step - 2 * (rows - 1) + 1;
         band.done.store(count, std::memory_order_seq_cst);
         const int awaited = band.awaited.load(std::memory_order_seq_cst);
