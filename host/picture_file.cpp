@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "system_io.h"
+
 namespace qumo::host {
 namespace {
 
 // Where the name is a link, the file that it names; where nothing is there yet, the name.
 std::filesystem::path resolve(const std::string& name) {
     std::error_code error;
-    std::filesystem::path resolved = std::filesystem::canonical(name, error);
-    return error ? std::filesystem::path(name) : resolved;
+    std::filesystem::path resolved = std::filesystem::canonical(pathOf(name), error);
+    return error ? pathOf(name) : resolved;
 }
 
 // Of this process alone, so that two runs at once write two files.
@@ -35,7 +37,7 @@ PictureFile::PictureFile(const Options& options, const VideoStream& video) : opt
     const bool inPlace = std::filesystem::exists(target_, error) && !std::filesystem::is_regular_file(target_, error);
     written_ = inPlace ? target_ : besideName(target_);
     errno = 0;
-    file_.reset(std::fopen(written_.string().c_str(), "wb"));
+    file_.reset(openFile(written_, "wb"));
     if (!file_) fail(std::strerror(errno));
     if (options.outputKind == OutputKind::Y4m) {
         write("YUV4MPEG2 W" + std::to_string(video.width) + " H" + std::to_string(video.height) + " F" +

@@ -145,6 +145,25 @@ TEST_F(Program, TellsTheSystemsReason) {
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device is written, not replaced";
 }
 
+// A name is bytes to the system: one in any script, and one that is no UTF-8, is read, written and told as it is.
+TEST_F(Program, TakesNamesOfAnyCharacters) {
+    setInput(rawClip({kColoured}));
+    std::string input = "in.avi";
+    for (const std::string name :
+         {"caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xF0\x9F\x98\x80 a", "\xFF\xC3"}) {
+        std::filesystem::rename(path(input.c_str()), path((name + ".avi").c_str()));
+        input = name + ".avi";
+        const std::string output = "out-" + name + ".y4m";
+        ASSERT_EQ(run("'" + input + "' -o '" + output + "'"), 0) << name;
+        EXPECT_EQ(text(output.c_str()), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUV") << name;
+        EXPECT_EQ(names(), (std::set<std::string>{input, output, "messages"})) << name;
+        std::filesystem::remove(path(output.c_str()));
+
+        EXPECT_EQ(run("'absent-" + input + "'"), 1) << name;
+        EXPECT_THAT(text("messages"), HasSubstr("absent-" + input + ": it cannot be opened")) << name;
+    }
+}
+
 TEST_F(Program, WritesY4mAndBmpFiles) {
     setInput(rawClip({kColoured, kGrey}));
     ASSERT_EQ(run("--format YV12 --frames 1 -o out.y4m in.avi"), 0);
