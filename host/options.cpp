@@ -81,7 +81,7 @@ Setting parseSetting(const std::string& text) {
     throw UsageError("there is no setting '" + text.substr(0, equals) + "'");
 }
 
-// The extension in any case, as names are on some systems and as users of every system write them.
+// In any case: where a system ignores the case of names, they are often written in capitals.
 bool hasExtension(const std::string& name, std::string_view extension) {
     if (name.size() < extension.size()) return false;
     return std::equal(extension.begin(), extension.end(), name.end() - extension.size(), [](char wanted, char given) {
