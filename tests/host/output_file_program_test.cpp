@@ -193,12 +193,10 @@ TEST_F(Program, WritesTheOutputInPlace) {
             }
             fs::remove_all(path(name.c_str()));
         }
-        // The folder is the unprivileged user's own, where that user runs the program.
-        ASSERT_EQ(chown(path("").c_str(), test.runner == Runner::User ? user->uid : geteuid(),
-                        test.runner == Runner::User ? user->gid : getegid()),
-                  0);
-        test.before();
+        // The folder is the runner's own, so that the messages can be written there.
         const User runner = test.runner == Runner::User ? *user : User{geteuid(), getegid()};
+        ASSERT_EQ(chown(path("").c_str(), runner.uid, runner.gid), 0);
+        test.before();
         std::string shell = test.shell;
         shell.replace(shell.find('%'), 1, command("-o '" + std::string(test.output) + "' in.avi"));
         EXPECT_EQ(runAs(runner, shell), test.status) << contents("messages");
