@@ -14,9 +14,10 @@ std::string usage() {
 
   -o FILE           .y4m: a YUV4MPEG2 file of the pictures decoded (a chunk that gives no picture adds none);
                     .bmp: the last picture decoded; any other name: the output buffer after each chunk.
-                    FILE is written in place, opened and emptied when the first picture is decoded: a run
-                    that decodes none leaves it as it was, and of a damaged input it holds the pictures before
-                    the damage. - is refused, as nothing is written to standard output
+                    FILE is written in place, opened and emptied when its first picture is to be written
+                    (a .bmp file's at the end): a run that decodes none leaves it as it was, and of a damaged
+                    input it holds the pictures before the damage. - is refused, as nothing is written to
+                    standard output
   --format F        I420 (default), YV12, YUY2, UYVY, RGB32, RGB24 (default for .bmp), RGB555, RGB565
   --set NAME=VALUE  postproc 0..6, deblock 0..4, dering 0..2, warmth 0..8, contrast -128..127,
                     brightness -127..127, saturation -128..127, hide-logo 0..1, smooth-playback 0..1,

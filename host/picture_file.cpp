@@ -13,11 +13,14 @@ namespace qumo::host {
 
 PictureFile::PictureFile(const Options& options, const VideoStream& video) : options_(options), video_(video) {}
 
+// A BMP file holds the last picture alone, so it is opened at the end.
 void PictureFile::add(std::span<const uint8_t> buffer, bool isPicture) {
-    if (options_.outputKind == OutputKind::None) return;
+    if (options_.outputKind == OutputKind::None || options_.outputKind == OutputKind::Bmp) return;
     if (!file_ && !isPicture) {
-        ++blankBuffers_;
-        blankSize_ = buffer.size();
+        if (options_.outputKind == OutputKind::Raw) {
+            ++blankBuffers_;
+            blankSize_ = buffer.size();
+        }
         return;
     }
     if (!file_) open();
@@ -26,8 +29,11 @@ void PictureFile::add(std::span<const uint8_t> buffer, bool isPicture) {
 }
 
 void PictureFile::finish(std::span<const uint8_t> lastPicture) {
+    if (options_.outputKind == OutputKind::Bmp) {
+        open();
+        writeBmp(lastPicture);
+    }
     if (!file_) return;
-    if (options_.outputKind == OutputKind::Bmp) writeBmp(lastPicture);
     errno = 0;
     if (std::fclose(file_.release()) != 0) fail(std::strerror(errno));
 }

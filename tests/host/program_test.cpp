@@ -77,6 +77,13 @@ TEST_F(Program, WritesOnlyThePicturesThatChunksGive) {
     EXPECT_THAT(text("messages"), HasSubstr("2 pictures from 5 chunks, "));
     EXPECT_EQ(run("-o out.bmp in.avi"), 1);
     EXPECT_EQ(file("out.bmp"), file("grey.bmp"));
+
+    // Chunks before the first picture leave nothing in these files.
+    setInput(rawClip({{}, {1, 2, 3}, kColoured, kGrey}));
+    EXPECT_EQ(run("--format YV12 -o out.y4m in.avi"), 1);
+    EXPECT_EQ(text("out.y4m"), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUVFRAME\n\xEB\xEB\x10\x10\x80\x80");
+    EXPECT_EQ(run("-o out.bmp in.avi"), 1);
+    EXPECT_EQ(file("out.bmp"), file("grey.bmp"));
 }
 
 // A run that decodes no picture writes nothing, and leaves the file that was there.
