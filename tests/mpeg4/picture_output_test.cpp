@@ -86,6 +86,33 @@ TEST(PictureOutput, ALayerOfAnotherSizeIsRefusedUpToOneOfTheFirstSize) {
     }
 }
 
+// Clips of one size spliced, plain, with packed B-VOPs and with B-VOPs that come after their references: every
+// picture of the second is the one that a fresh handle gives of it.
+TEST(PictureOutput, ASplicedClipOfTheSameSizeDecodesAsOnAFreshHandle) {
+    const EncodedClip plain = encodeClip(drawScene(64, 48, 8), {});
+    const EncodedClip packed = encodeClip(drawScene(64, 48, 8, 2), {.bVops = 1});
+    const EncodedClip unpacked = encodeClip(drawScene(64, 48, 8, 3), {.bVops = 2, .packed = false});
+    const struct {
+        const char* name;
+        const EncodedClip &first, &then;
+    } kSplices[] = {{"plain, then packed", plain, packed},
+                    {"packed, then plain", packed, plain},
+                    {"packed, then unpacked", packed, unpacked},
+                    {"unpacked, then packed", unpacked, packed},
+                    {"unpacked, then plain", unpacked, plain}};
+    for (const auto& splice : kSplices) {
+        SCOPED_TRACE(splice.name);
+        TestDecoder spliced(splice.first.clip.fourCC, 64, 48);
+        for (const Bytes& chunk : splice.first.clip.chunks) ASSERT_EQ(spliced.decode(chunk), RESULT_OK);
+        TestDecoder fresh(splice.then.clip.fourCC, 64, 48);
+        for (size_t i = 0; i < splice.then.clip.chunks.size(); ++i) {
+            ASSERT_EQ(spliced.decode(splice.then.clip.chunks[i]), RESULT_OK);
+            ASSERT_EQ(fresh.decode(splice.then.clip.chunks[i]), RESULT_OK);
+            EXPECT_EQ(spliced.picture, fresh.picture) << "chunk " << i;
+        }
+    }
+}
+
 // Renderers hand out a few buffers in turn, each holding an older picture. Without postprocessing that makes no
 // difference, though not-coded macroblocks and B-VOPs would gladly leave what a buffer held.
 TEST(PictureOutput, EveryBufferGetsTheWholePicture) {
