@@ -564,8 +564,9 @@ TEST_F(Graph, ASeekDeliversOnlyPicturesOfTheStream) {
 }
 
 // A seek while the graph is stopped, which sends no flush: the graph stops after chunk `stoppedAfter`, runs again,
-// and the source starts a new segment at the I-VOP of chunk `restartAt`, back or on. The stop leaves nothing of the
-// pictures before it for the B-VOPs after that I-VOP, which refer to the picture before it.
+// and the source starts a new segment at the I-VOP of chunk `restartAt`, back or on. As after a flush, nothing of the
+// pictures before the stop is shown or referred to: the I-VOP comes at once, and the B-VOPs after it that refer to
+// the picture before it give none.
 TEST_F(Graph, ASeekWhileStoppedDeliversOnlyPicturesOfTheStream) {
     REQUIRE_SHARED_STREAMS();
     const struct { size_t stoppedAfter, restartAt; } kCases[] = {{16, 13}, {12, 0}, {9, 13}};
