@@ -622,6 +622,37 @@ TEST_F(Graph, FlushesTheDecoderOnlyBetweenSamples) {
     }
 }
 
+// Stops and runs from another thread while the stream plays: each stop forgets the decoder's pictures only between
+// samples (the thread sanitizer watches), and after the last one a seek to the I-VOP of chunk 13 shows what a fresh
+// decoder shows from there.
+TEST_F(Graph, StopsTheDecoderOnlyBetweenSamples) {
+    REQUIRE_SHARED_STREAMS();
+    const test::Clip clip = test::readAvi(toolStream("b-dquant"));
+    const test::Checksums checksums = test::readChecksums(toolStream("b-dquant"));
+    FilterGraph graph(clipSetup(clip));
+    constexpr int kCycles = 50;
+    std::atomic<bool> cycling = true;
+    std::thread stopper([&] {
+        for (int i = 0; i < kCycles; ++i) {
+            graph.stop();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            graph.run();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        cycling = false;
+    });
+    int delivered = 0;
+    while (cycling) {
+        // Refused while the graph is stopped.
+        for (const Bytes& chunk : clip.chunks) delivered += play(graph, chunk, 0) == S_OK;
+    }
+    stopper.join();
+    EXPECT_GT(delivered, 0);
+    graph.stop();
+    graph.run();
+    expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, 13);
+}
+
 TEST_F(Graph, ClearsAndAdvancesSubtitlesOnRequest) {
     const Bytes chunk = rawPicture(20);
     FilterGraph graph(setup(MEDIASUBTYPE_RGB24, true));
