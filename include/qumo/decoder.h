@@ -81,8 +81,8 @@ enum {
        decode nothing from it.
        A stream keeps the picture size of its first header. MPEG-4 and QM51 give RESULT_BAD_SIZE, and write nothing,
        for the chunks under a later layer header (or short header) of another size, up to one of the first size;
-       H.264 likewise for the slices of a sequence parameter set of another size. The older family takes its size
-       from DecoderInitRecord alone. */
+       H.264 likewise for the slices of a sequence parameter set of another size. The older family, whose pictures
+       carry no size, takes its size from the output format. */
     RESULT_BAD_SIZE = 2,
     RESULT_INVALID = 3,      /* a missing handle or record; an unknown operation or format; a malformed chunk */
     RESULT_NOT_SUPPORTED = 4 /* an operation that this codec does not have; H.264: a coding tool that it lacks */
