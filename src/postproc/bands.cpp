@@ -81,6 +81,9 @@ void BandWorkers::runBlock(const Pass& pass, int firstRow) {
             pass.filter(pass.filterFunction, column, row);
             if (column == width - 1) finishRow(pass, row);
             if (row != lastRow) continue;
+            // One band alone waits on this one: the band below it (band 0 waits on the last), one block at a time. So
+            // `awaited` holds one request, which its waiter clears; a second waiter could have its request overwritten
+            // or cleared, and sleep with nobody to wake it.
             // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
             // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
             const int count = row * width + column + 1;
