@@ -28,6 +28,9 @@ constexpr int kFrameMilliseconds = 40;
 constexpr REFERENCE_TIME kSegmentEnd = kFrame << 20;
 constexpr long kVideoBuffer = 1 << 16;
 constexpr long kSubtitleBuffer = 256;
+// The packets that a source sending its subtitles ahead of the pictures needs buffers for: a minute and a half, at one
+// line every three seconds.
+constexpr long kSubtitlesAhead = 32;
 constexpr int kMaxPinSteps = 256;
 constexpr int kHeaderBytes = 59;
 // Red, palette entry 1 of every packet, as luma: 16 + 219/256 of 0.299 of 255, truncated.
@@ -449,7 +452,7 @@ private:
         // Enough that a source can send packets well ahead of the pictures before it waits for a buffer.
         ALLOCATOR_PROPERTIES properties{};
         subtitleAllocator()->GetProperties(&properties);
-        require(properties.cBuffers >= filter::kSubtitleBuffers, "the subtitle pin asks for enough buffers");
+        require(properties.cBuffers >= kSubtitlesAhead, "the subtitle pin asks for enough buffers");
     }
 
     // Not counted: the object lives as long as the filter.

@@ -23,6 +23,8 @@ constexpr size_t kWidthOffset = 4;
 constexpr size_t kHeightOffset = 8;
 constexpr size_t kCompressionOffset = 16;
 
+constexpr char kBeyondTheEnd[] = "it has data beyond the end that its RIFF header gives";
+
 [[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
 
 uint32_t wordAt(const std::vector<uint8_t>& header, size_t offset) {
@@ -96,20 +98,25 @@ bool AviReader::readChunk(std::vector<uint8_t>& chunk) {
     return false;
 }
 
-// Lists are entered, not nested, so no depth of them costs anything. What follows a RIFF list counts only if it is
-// another one, as in files beyond a gigabyte.
+// Lists are entered, not nested, so no depth of them costs anything. A RIFF list may be followed only by another,
+// as in files beyond a gigabyte: anything else there is damage, as where a writer let the size of a file beyond
+// 4 GiB wrap.
 std::optional<AviReader::Item> AviReader::nextItem() {
     if (position_ % 2 == 1 && position_ < fileSize_) skipBody({{}, 1});
     const bool insideRiff = position_ < riffEnd_;
-    if (!insideRiff && fileSize_ - position_ < kItemHeaderSize) return std::nullopt;
+    const bool afterRiff = !insideRiff && riffEnd_ != 0;
+    if (!insideRiff && fileSize_ - position_ < kItemHeaderSize) {
+        if (afterRiff && position_ < fileSize_) fail(kBeyondTheEnd);
+        return std::nullopt;
+    }
 
     Item item{std::string(kTagSize, ' '), 0};
     read(item.tag.data(), kTagSize);
     read(&item.size, sizeof item.size);
     if (item.tag == "RIFF") {
         riffEnd_ = item.size == 0 ? 0 : position_ + item.size;
-    } else if (!insideRiff && riffEnd_ != 0) {
-        return std::nullopt;
+    } else if (afterRiff) {
+        fail(kBeyondTheEnd);
     }
     if (item.tag == "RIFF" || item.tag == "LIST") {
         read(item.tag.data(), kTagSize);

@@ -13,6 +13,7 @@
 #include "options.h"
 #include "picture_file.h"
 #include "player.h"
+#include "system_io.h"
 
 namespace qumo::host {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 enum ExitStatus { kSuccess = 0, kFailure = 1, kWrongUsage = 2 };
 
 void complain(const Options& options, const std::string& what) {
-    std::fprintf(stderr, "qumo-decode: %s: %s\n", options.input.c_str(), what.c_str());
+    print(stderr, "qumo-decode: " + options.input + ": " + what + "\n");
 }
 
 // "1 picture", "2 pictures".
@@ -56,10 +57,10 @@ private:
 };
 
 ExitStatus play(const Options& options) {
-    std::ifstream input(options.input, std::ios::binary);
+    std::ifstream input(pathOf(options.input), std::ios::binary);
     if (!input) throw std::runtime_error(std::string("it cannot be opened: ") + std::strerror(errno));
     std::error_code noSuchFile;
-    if (std::filesystem::equivalent(options.input, options.output, noSuchFile)) {
+    if (std::filesystem::equivalent(pathOf(options.input), pathOf(options.output), noSuchFile)) {
         throw std::runtime_error("the output would overwrite it");
     }
     AviReader avi(input);
@@ -107,7 +108,7 @@ ExitStatus run(const std::vector<std::string>& arguments) {
         std::fputs(usage().c_str(), stdout);
         return kSuccess;
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "qumo-decode: %s\n%s", error.what(), usage().c_str());
+        print(stderr, "qumo-decode: " + std::string(error.what()) + "\n" + usage());
         return kWrongUsage;
     } catch (const std::bad_alloc&) {
         complain(options, "out of memory");
@@ -120,4 +121,4 @@ ExitStatus run(const std::vector<std::string>& arguments) {
 }  // namespace
 }  // namespace qumo::host
 
-int main(int argc, char** argv) { return qumo::host::run({argv + 1, argv + argc}); }
+int main(int argc, char** argv) { return qumo::host::run(qumo::host::programArguments(argc, argv)); }

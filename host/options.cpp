@@ -1,6 +1,10 @@
 #include "options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <set>
+#include <string_view>
 #include <utility>
 
 namespace qumo::host {
@@ -10,23 +14,25 @@ std::string usage() {
 
   -o FILE           .y4m: a YUV4MPEG2 file of the pictures decoded (a chunk that gives no picture adds none);
                     .bmp: the last picture decoded; any other name: the output buffer after each chunk.
-                    Written beside FILE, it takes FILE's place at the end where a picture was decoded; of a
-                    damaged input it holds the pictures before the damage. Given once; - is refused, as
-                    nothing is written to standard output
+                    FILE is written in place, opened and emptied when its first picture is to be written
+                    (a .bmp file's at the end): a run that decodes none leaves it as it was, and of a damaged
+                    input it holds the pictures before the damage. - is refused, as nothing is written to
+                    standard output
   --format F        I420 (default), YV12, YUY2, UYVY, RGB32, RGB24 (default for .bmp), RGB555, RGB565
   --set NAME=VALUE  postproc 0..6, deblock 0..4, dering 0..2, warmth 0..8, contrast -128..127,
                     brightness -127..127, saturation -128..127, hide-logo 0..1, smooth-playback 0..1,
                     show-postproc 0..1; may be repeated
   --frames N        stop after N chunks
-  --buffers N       decode into N output buffers in turn (default 1)
+  --buffers N       decode into N output buffers in turn (default 1); not with --filter
   --filter          decode through the DirectShow filter, )" +
            std::string(kFilterSource) + R"(;
                     it offers every format but I420 (YV12 is the default), starts at postprocessing level 0 as
                     the library does, and takes the settings through its settings interface: the deblocking and
                     deringing levels once the first picture has come, as it gives a new decoder neither of them
 
-It prints how many pictures it decoded. It exits with 1 where a chunk was refused, the input is damaged, no
-picture was decoded or the output cannot be written, with 2 for wrong usage, and with 0 otherwise.
+Each option but --set is given at most once, and the extensions .y4m and .bmp are told in any case. It prints how
+many pictures it decoded. It exits with 1 where a chunk was refused, the input is damaged, no picture was decoded
+or the output cannot be written, with 2 for wrong usage, and with 0 otherwise.
 )";
 }
 
@@ -56,8 +62,11 @@ constexpr SettingName kSettingNames[] = {
 int parseNumber(const std::string& text, int low, int high) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) throw UsageError("'" + text + "' is not a number");
-    if (value < low || value > high) {
+    const bool tooLong = error == std::errc::result_out_of_range;
+    if ((error != std::errc() && !tooLong) || end != text.data() + text.size()) {
+        throw UsageError("'" + text + "' is not a number");
+    }
+    if (tooLong || value < low || value > high) {
         throw UsageError(text + " is out of range " + std::to_string(low) + ".." + std::to_string(high));
     }
     return value;
@@ -73,10 +82,18 @@ Setting parseSetting(const std::string& text) {
     throw UsageError("there is no setting '" + text.substr(0, equals) + "'");
 }
 
+// In any case: where a system ignores the case of names, they are often written in capitals.
+bool hasExtension(const std::string& name, std::string_view extension) {
+    if (name.size() < extension.size()) return false;
+    return std::equal(extension.begin(), extension.end(), name.end() - extension.size(), [](char wanted, char given) {
+        return wanted == std::tolower(static_cast<unsigned char>(given));
+    });
+}
+
 OutputKind outputKindOf(const std::string& name) {
     if (name.empty()) return OutputKind::None;
-    if (name.ends_with(".y4m")) return OutputKind::Y4m;
-    return name.ends_with(".bmp") ? OutputKind::Bmp : OutputKind::Raw;
+    if (hasExtension(name, ".y4m")) return OutputKind::Y4m;
+    return hasExtension(name, ".bmp") ? OutputKind::Bmp : OutputKind::Raw;
 }
 
 PictureFormat chooseFormat(std::string name, const Options& options) {
@@ -95,16 +112,19 @@ PictureFormat chooseFormat(std::string name, const Options& options) {
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     std::string formatName;
+    std::set<std::string> given;  // of the options that take a value once
     for (auto next = arguments.begin(); next != arguments.end();) {
         const std::string& argument = *next++;
         const auto value = [&]() -> const std::string& {
             if (next == arguments.end()) throw UsageError(argument + " needs a value");
+            if (argument != "--set" && !given.insert(argument).second) {
+                throw UsageError(argument + " is given more than once");
+            }
             return *next++;
         };
         if (argument == "-h" || argument == "--help") {
             options.help = true;
         } else if (argument == "-o") {
-            if (!options.output.empty()) throw UsageError("-o is given more than once");
             options.output = value();
             if (options.output == "-") throw UsageError("-o names a file: there is no writing to standard output");
             if (options.output.empty()) throw UsageError("-o needs a file name");
@@ -125,6 +145,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (options.input.empty() && !options.help) throw UsageError("there is no input file");
+    if (options.filter && given.contains("--buffers")) throw UsageError("--buffers cannot be given with --filter");
     options.outputKind = outputKindOf(options.output);
     options.format = chooseFormat(formatName, options);
     return options;

@@ -1,7 +1,5 @@
 #include "picture_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,64 +7,48 @@
 #include <string>
 #include <vector>
 
+#include "system_io.h"
+
 namespace qumo::host {
-namespace {
 
-// Where the name is a link, the file that it names; where nothing is there yet, the name.
-std::filesystem::path resolve(const std::string& name) {
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::canonical(name, error);
-    return error ? std::filesystem::path(name) : resolved;
-}
+PictureFile::PictureFile(const Options& options, const VideoStream& video) : options_(options), video_(video) {}
 
-// Of this process alone, so that two runs at once write two files.
-std::filesystem::path besideName(const std::filesystem::path& target) {
-    std::filesystem::path beside = target;
-    beside += ".part-" + std::to_string(getpid());
-    return beside;
-}
-
-}  // namespace
-
-PictureFile::PictureFile(const Options& options, const VideoStream& video) : options_(options), video_(video) {
-    if (options.outputKind == OutputKind::None) return;
-    target_ = resolve(options.output);
-    std::error_code error;
-    const bool inPlace = std::filesystem::exists(target_, error) && !std::filesystem::is_regular_file(target_, error);
-    written_ = inPlace ? target_ : besideName(target_);
-    errno = 0;
-    file_.reset(std::fopen(written_.string().c_str(), "wb"));
-    if (!file_) fail(std::strerror(errno));
-    if (options.outputKind == OutputKind::Y4m) {
-        write("YUV4MPEG2 W" + std::to_string(video.width) + " H" + std::to_string(video.height) + " F" +
-              std::to_string(video.rate) + ':' + std::to_string(video.scale) + " Ip A0:0 C420mpeg2\n");
-    }
-}
-
-PictureFile::~PictureFile() {
-    file_.reset();
-    std::error_code ignored;
-    if (written_ != target_) std::filesystem::remove(written_, ignored);
-}
-
+// A BMP file holds the last picture alone, so it is opened at the end.
 void PictureFile::add(std::span<const uint8_t> buffer, bool isPicture) {
+    if (options_.outputKind == OutputKind::None || options_.outputKind == OutputKind::Bmp) return;
+    if (!file_ && !isPicture) {
+        if (options_.outputKind == OutputKind::Raw) {
+            ++blankBuffers_;
+            blankSize_ = buffer.size();
+        }
+        return;
+    }
+    if (!file_) open();
     if (options_.outputKind == OutputKind::Raw) write(buffer);
     if (options_.outputKind == OutputKind::Y4m && isPicture) writeY4mFrame(buffer);
 }
 
 void PictureFile::finish(std::span<const uint8_t> lastPicture) {
+    if (options_.outputKind == OutputKind::Bmp) {
+        open();
+        writeBmp(lastPicture);
+    }
     if (!file_) return;
-    if (options_.outputKind == OutputKind::Bmp) writeBmp(lastPicture);
     errno = 0;
     if (std::fclose(file_.release()) != 0) fail(std::strerror(errno));
-    if (written_ == target_) return;
+}
 
-    std::error_code error;
-    const std::filesystem::file_status before = std::filesystem::status(target_, error);
-    if (std::filesystem::exists(before)) std::filesystem::permissions(written_, before.permissions(), error);
-    std::filesystem::rename(written_, target_, error);
-    if (error) fail(error.message());
-    written_ = target_;
+void PictureFile::open() {
+    errno = 0;
+    file_.reset(openFile(pathOf(options_.output), "wb"));
+    if (!file_) fail(std::strerror(errno));
+    if (options_.outputKind == OutputKind::Y4m) {
+        write("YUV4MPEG2 W" + std::to_string(video_.width) + " H" + std::to_string(video_.height) + " F" +
+              std::to_string(video_.rate) + ':' + std::to_string(video_.scale) + " Ip A0:0 C420mpeg2\n");
+    }
+    // The player's buffer holds zero bytes until the first picture.
+    const std::vector<uint8_t> blank(blankSize_);
+    for (; blankBuffers_ > 0; --blankBuffers_) write(blank);
 }
 
 void PictureFile::write(std::span<const uint8_t> bytes) {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,15 +12,13 @@
 
 namespace qumo::host {
 
-// Writes beside the file that it is to be, and puts itself in that file's place at `finish`, so that a run that
-// decodes no picture, or cannot write, leaves what was there. A file that is not a plain one, as a device, is
-// written in place. Throws std::runtime_error, with the system's reason, where the file cannot be written.
+// Written in place, whether a plain file or a device, and opened (and emptied) when its first picture is to be
+// written, which for a BMP file is at `finish`: a run that decodes none leaves the file as it was, and one that fails
+// later leaves the pictures before. Throws
+// std::runtime_error, with the system's reason, where the file cannot be written.
 class PictureFile {
 public:
     PictureFile(const Options& options, const VideoStream& video);
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
-    ~PictureFile();  // what was written and not finished is removed
 
     // The output buffer after a chunk, and whether the chunk gave a picture.
     void add(std::span<const uint8_t> buffer, bool isPicture);
@@ -33,6 +30,7 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
+    void open();
     void write(std::span<const uint8_t> bytes);
     void write(const std::string& text);
     void writeY4mFrame(std::span<const uint8_t> picture);
@@ -42,9 +40,9 @@ private:
 
     const Options& options_;
     VideoStream video_;
-    std::filesystem::path target_;   // the file to take the place of
-    std::filesystem::path written_;  // the file being written: target_, or one beside it
-    std::unique_ptr<std::FILE, Close> file_;
+    std::unique_ptr<std::FILE, Close> file_;  // null until the first picture
+    int blankBuffers_ = 0;                    // raw buffers before the first picture, to be written at its coming
+    size_t blankSize_ = 0;
 };
 
 }  // namespace qumo::host

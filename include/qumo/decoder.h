@@ -45,9 +45,11 @@ extern "C" {
 
 /* ---- Operations and results ---- */
 
+/* Each parameter is a pointer, named below by the type of what it points to: "param2: a DecoderOption" is the
+   address of an int32_t that holds the option, never the option itself. */
 typedef int32_t DecoderOp;
 enum {
-    /* param1: void**, receives the handle, or null on failure. param2: DecoderInitRecord. Takes no handle. */
+    /* param1: a void*, which receives the handle, or null on failure. param2: DecoderInitRecord. Takes no handle. */
     OP_INIT = 0,
     /* Frees the handle and all that it holds. */
     OP_RELEASE = 1,
@@ -59,7 +61,9 @@ enum {
        Without a handle, OPTION_OUTPUT_FORMAT only says whether the format would be taken (not for H.264). */
     OP_SET_OPTION = 4,
     /* As after a seek: forgets the pictures held for reordering, and shows no B-VOP that refers to a picture before
-       it. RESULT_INVALID for H.264 and raw pictures. */
+       it. RESULT_INVALID for H.264 and raw pictures. The I-VOP after a flush is shown at once, and postprocessed with
+       its own quantisers, where a straight decode shows it after its B-VOPs, with those of the next reference: at a
+       postprocessing level above 0, the pictures after a seek may differ from those of a straight decode. */
     OP_FLUSH = 5,
     /* MPEG-4 only. param1: ProfileCheckConfig. */
     OP_SET_PROFILE_CHECK = 1000,
@@ -74,7 +78,11 @@ enum {
     /* A picture size out of range, or no usable header to take it from. MPEG-4 also gives it for the chunk of a
        layer header that asks for a coding tool that it lacks, saying which in FrameInfoRecord.unsupportedReason, and
        for the chunks of that layer after it. MPEG-4 and the older family give it for a chunk of no bytes too, and
-       decode nothing from it. */
+       decode nothing from it.
+       A stream keeps the picture size of its first header. MPEG-4 and QM51 give RESULT_BAD_SIZE, and write nothing,
+       for the chunks under a later layer header (or short header) of another size, up to one of the first size;
+       H.264 likewise for the slices of a sequence parameter set of another size. The older family, whose pictures
+       carry no size, takes its size from the output format. */
     RESULT_BAD_SIZE = 2,
     RESULT_INVALID = 3,      /* a missing handle or record; an unknown operation or format; a malformed chunk */
     RESULT_NOT_SUPPORTED = 4 /* an operation that this codec does not have; H.264: a coding tool that it lacks */

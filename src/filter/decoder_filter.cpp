@@ -373,7 +373,8 @@ HRESULT CDecoderFilter::FollowDownstreamType(AM_MEDIA_TYPE* type) {
     return result;
 }
 
-// The receive lock keeps it out of a sample in Transform: the video pin holds it already at the end of a flush.
+// The receive lock keeps it out of a sample in Transform: the video pin holds it already at the end of a flush, and
+// the transform filter at a stop.
 void CDecoderFilter::FlushCodec() {
     const CAutoLock receiving(&m_csReceive);
     const std::lock_guard lock(codecLock_);
@@ -480,6 +481,13 @@ STDMETHODIMP CDecoderFilter::Stop() {
     // After the state says stopped, whatever pins are connected.
     if (IsStopped()) subtitles_.stop();
     return result;
+}
+
+// A graph flushes only while it runs or pauses: a seek while it is stopped reaches the filter as a stop, a new run
+// and a new segment, and the source pushes from a key frame of another place.
+HRESULT CDecoderFilter::StopStreaming() {
+    FlushCodec();
+    return CVideoTransformFilter::StopStreaming();
 }
 
 HRESULT CDecoderFilter::BeginFlush() {

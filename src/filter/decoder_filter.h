@@ -42,6 +42,9 @@ public:
     HRESULT BreakConnect(PIN_DIRECTION direction) override;
     // Stopping ends the subtitle stream's flush, as it ends the video's, and empties the subtitle queue.
     STDMETHODIMP Stop() override;
+    // The source may start again at another place after a stop, with no flush before it, so the decoder forgets then
+    // what it forgets at the end of a flush.
+    HRESULT StopStreaming() override;
     HRESULT BeginFlush() override;
     HRESULT EndFlush() override;
     HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;

@@ -32,6 +32,17 @@ bool isCodedPrediction(const VopHeader& vop) {
     return vop.vopCoded && (vop.vopCodingType == VopType::P || vop.vopCodingType == VopType::S);
 }
 
+// The frame buffers keep the size that they were allocated for: a later header of another size is refused, and the
+// size stays the buffers' own.
+bool keepsTheFrameSize(DecoderInstance& instance) {
+    DecoderState& state = instance.state;
+    if (!instance.hasFrameBuffers()) return true;
+    if (state.width == state.geometry.frameWidth && state.height == state.geometry.frameHeight) return true;
+    state.width = state.geometry.frameWidth;
+    state.height = state.geometry.frameHeight;
+    return false;
+}
+
 // A layer header that is refused or cannot be read leaves no header to decode by, up to the next usable one.
 DecoderResult readLayerHeader(Mpeg4Handle& handle) {
     Mpeg4BitReader& reader = handle.instance.reader;
@@ -42,6 +53,7 @@ DecoderResult readLayerHeader(Mpeg4Handle& handle) {
     if (result == HeaderResult::Absent) result = parseShortVideoHeader(reader, state);
 
     if (result == HeaderResult::Ok) handle.waitingVops.clear();
+    if (result == HeaderResult::Ok && !keepsTheFrameSize(handle.instance)) result = HeaderResult::Invalid;
     if (result != HeaderResult::Absent) handle.headerStatus = result == HeaderResult::Ok ? RESULT_OK : RESULT_BAD_SIZE;
     return handle.headerStatus;
 }

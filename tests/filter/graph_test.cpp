@@ -506,6 +506,34 @@ bool isShownFrom(const test::Checksums& checksums, size_t first, std::span<const
     return false;
 }
 
+REFERENCE_TIME chunkTime(size_t chunk) { return static_cast<REFERENCE_TIME>(chunk) * kSecond / 25; }
+
+// Pushes the clip from chunk `from` on, in a segment that starts there, as a source does after it repositions: every
+// picture is the one that a fresh decoder gives from there, and one of those that the stream shows from there.
+void expectPlaysAsAFreshDecoderFrom(FilterGraph& graph, const test::Clip& clip, const test::Checksums& checksums,
+                                    size_t from) {
+    ASSERT_EQ(graph.source().newSegment(chunkTime(from), chunkTime(clip.chunks.size())), S_OK);
+    test::TestDecoder fresh(QUMO_FOURCC('Q', 'M', '5', '0'), clip.width, clip.height);
+    DecoderInfoRecord info{};
+    info.input = clip.chunks[0].data();
+    info.inputLength = static_cast<int32_t>(clip.chunks[0].size());
+    ASSERT_EQ(fresh.call(OP_GET_INFO, &info), RESULT_OK);
+    for (size_t i = from; i < clip.chunks.size(); ++i) {
+        const REFERENCE_TIME start = chunkTime(i) - chunkTime(from);
+        ASSERT_EQ(graph.source().deliver({clip.chunks[i], start, start + kSecond / 25}), S_OK);
+        ASSERT_EQ(fresh.decode(clip.chunks[i]), RESULT_OK);
+        const Bytes picture = toI420(graph.sink().picture(), clip.width, clip.height);
+        EXPECT_EQ(countDifferences(picture, fresh.picture), 0u) << i;
+        EXPECT_TRUE(isShownFrom(checksums, from, picture)) << i;
+    }
+}
+
+const char* const kClipsWithOpenGops[] = {"b-dquant", "interlaced-b"};
+
+std::filesystem::path toolStream(const char* name) {
+    return test::sharedStreams() / "mpeg4-tools" / (std::string(name) + ".avi");
+}
+
 // A seek as a player makes it: the video stream flushed after chunk 9 and pushed again from the I-VOP of chunk 13,
 // whose two B-VOPs that follow refer to the P-VOP before it. Those two give no picture, so their samples hold the
 // picture before them, as for any chunk that gives none; every picture from the I-VOP on is the one that a fresh
@@ -514,39 +542,50 @@ bool isShownFrom(const test::Checksums& checksums, size_t first, std::span<const
 TEST_F(Graph, ASeekDeliversOnlyPicturesOfTheStream) {
     REQUIRE_SHARED_STREAMS();
     constexpr size_t kDecodedFirst = 10, kSeekTo = 13;
-    for (const char* name : {"b-dquant", "interlaced-b"}) {
+    for (const char* name : kClipsWithOpenGops) {
         SCOPED_TRACE(name);
-        const std::filesystem::path path = test::sharedStreams() / "mpeg4-tools" / (std::string(name) + ".avi");
-        const test::Clip clip = test::readAvi(path);
-        const test::Checksums checksums = test::readChecksums(path);
+        const test::Clip clip = test::readAvi(toolStream(name));
+        const test::Checksums checksums = test::readChecksums(toolStream(name));
         ASSERT_EQ(clip.chunks.size(), checksums.pictures.size());
         FilterGraph::Setup seekSetup = clipSetup(clip);
         seekSetup.subtitles = true;
         FilterGraph graph(seekSetup);
-        const auto at = [](size_t chunk) { return static_cast<REFERENCE_TIME>(chunk) * kSecond / 25; };
         for (size_t i = 0; i < kDecodedFirst; ++i) {
             if (i == 8) {
                 ASSERT_EQ(graph.subtitleSource().flush(), S_OK);
             }
-            ASSERT_EQ(play(graph, clip.chunks[i], at(i)), S_OK);
+            ASSERT_EQ(play(graph, clip.chunks[i], chunkTime(i)), S_OK);
             EXPECT_TRUE(checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height))) << i;
         }
         ASSERT_EQ(graph.source().flush(), S_OK);
-        ASSERT_EQ(graph.source().newSegment(at(kSeekTo), at(clip.chunks.size())), S_OK);
-
-        test::TestDecoder fresh(QUMO_FOURCC('Q', 'M', '5', '0'), clip.width, clip.height);
-        DecoderInfoRecord info{};
-        info.input = clip.chunks[0].data();
-        info.inputLength = static_cast<int32_t>(clip.chunks[0].size());
-        ASSERT_EQ(fresh.call(OP_GET_INFO, &info), RESULT_OK);
-        for (size_t i = kSeekTo; i < clip.chunks.size(); ++i) {
-            ASSERT_EQ(play(graph, clip.chunks[i], at(i) - at(kSeekTo)), S_OK);
-            ASSERT_EQ(fresh.decode(clip.chunks[i]), RESULT_OK);
-            const Bytes picture = toI420(graph.sink().picture(), clip.width, clip.height);
-            EXPECT_EQ(countDifferences(picture, fresh.picture), 0u) << i;
-            EXPECT_TRUE(isShownFrom(checksums, kSeekTo, picture)) << i;
-        }
+        expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, kSeekTo);
         EXPECT_EQ(graph.sink().pictures(), static_cast<int>(kDecodedFirst + clip.chunks.size() - kSeekTo));
+    }
+}
+
+// A seek while the graph is stopped, which sends no flush: the graph stops after chunk `stoppedAfter`, runs again,
+// and the source starts a new segment at the I-VOP of chunk `restartAt`, back or on. As after a flush, nothing of the
+// pictures before the stop is shown or referred to: the I-VOP comes at once, and the B-VOPs after it that refer to
+// the picture before it give none.
+TEST_F(Graph, ASeekWhileStoppedDeliversOnlyPicturesOfTheStream) {
+    REQUIRE_SHARED_STREAMS();
+    const struct { size_t stoppedAfter, restartAt; } kCases[] = {{16, 13}, {12, 0}, {9, 13}};
+    for (const char* name : kClipsWithOpenGops) {
+        const test::Clip clip = test::readAvi(toolStream(name));
+        const test::Checksums checksums = test::readChecksums(toolStream(name));
+        ASSERT_EQ(clip.chunks.size(), checksums.pictures.size());
+        for (const auto [stoppedAfter, restartAt] : kCases) {
+            SCOPED_TRACE(std::string(name) + ", stopped after chunk " + std::to_string(stoppedAfter) +
+                         ", again from chunk " + std::to_string(restartAt));
+            FilterGraph graph(clipSetup(clip));
+            for (size_t i = 0; i <= stoppedAfter; ++i) {
+                ASSERT_EQ(play(graph, clip.chunks[i], chunkTime(i)), S_OK);
+                EXPECT_TRUE(checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height))) << i;
+            }
+            graph.stop();
+            graph.run();
+            expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, restartAt);
+        }
     }
 }
 
@@ -581,6 +620,37 @@ TEST_F(Graph, FlushesTheDecoderOnlyBetweenSamples) {
         ASSERT_EQ(play(graph, clip.chunks[i], 0), S_OK);
         EXPECT_TRUE(checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height))) << i;
     }
+}
+
+// Stops and runs from another thread while the stream plays: each stop forgets the decoder's pictures only between
+// samples (the thread sanitizer watches), and after the last one a seek to the I-VOP of chunk 13 shows what a fresh
+// decoder shows from there.
+TEST_F(Graph, StopsTheDecoderOnlyBetweenSamples) {
+    REQUIRE_SHARED_STREAMS();
+    const test::Clip clip = test::readAvi(toolStream("b-dquant"));
+    const test::Checksums checksums = test::readChecksums(toolStream("b-dquant"));
+    FilterGraph graph(clipSetup(clip));
+    constexpr int kCycles = 50;
+    std::atomic<bool> cycling = true;
+    std::thread stopper([&] {
+        for (int i = 0; i < kCycles; ++i) {
+            graph.stop();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            graph.run();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        cycling = false;
+    });
+    int delivered = 0;
+    while (cycling) {
+        // Refused while the graph is stopped.
+        for (const Bytes& chunk : clip.chunks) delivered += play(graph, chunk, 0) == S_OK;
+    }
+    stopper.join();
+    EXPECT_GT(delivered, 0);
+    graph.stop();
+    graph.run();
+    expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, 13);
 }
 
 TEST_F(Graph, ClearsAndAdvancesSubtitlesOnRequest) {

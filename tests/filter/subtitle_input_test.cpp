@@ -117,6 +117,16 @@ private:
     HRESULT subtitleConnection_ = E_UNEXPECTED;
 };
 
+// Whether `work` ends within ten seconds. A push that waits longer waits for a buffer that the filter holds; a stop of
+// the graph lets it go, so that the test fails with a message in place of waiting for ever.
+template <class Result>
+bool endsSoon(std::future<Result>& work, SubtitleGraph& graph) {
+    if (work.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
+    graph.graph().stop();
+    work.wait();
+    return false;
+}
+
 // A filter outside a graph, made with no settings in the registry.
 struct BareFilter {
     BareFilter() {
@@ -259,22 +269,20 @@ TEST(SubtitleInput, KeepsNoPacketThatComesDuringItsFlush) {
     filter->Stop();
 }
 
-// A source that sends its subtitles ahead of the pictures, and takes the buffers that the pin asks for, sends as many
-// as the pin states before it waits for the pictures to catch up; the first is drawn in its interval.
+// A source that sends its subtitles ahead of the pictures, and takes the buffers that the pin asks for, sends a minute
+// and a half of them, at one line every three seconds, before it waits for the pictures to catch up; the first is
+// drawn in its interval.
 TEST(SubtitleInput, LetsASourceSendSubtitlesWellAhead) {
+    constexpr long kAhead = 32;
     SubtitleGraph graph(host::subtitleInputType());
     ASSERT_EQ(graph.subtitleConnection(), S_OK);
     std::future<bool> ahead = std::async(std::launch::async, [&graph] {
         const Bytes packet = subtitlePacket(kWidth, kHeight, "[00:00:10.000-00:00:12.000]");
         bool delivered = true;
-        for (long i = 0; i < kSubtitleBuffers; ++i) delivered &= graph.subtitles().push(chunk(packet)) == S_OK;
+        for (long i = 0; i < kAhead; ++i) delivered &= graph.subtitles().push(chunk(packet)) == S_OK;
         return delivered;
     });
-    if (ahead.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        graph.graph().stop();  // the source's allocator lets the waiting push go
-        ahead.wait();
-        FAIL() << "the source waits for a buffer that the queue holds";
-    }
+    ASSERT_TRUE(endsSoon(ahead, graph)) << "the source waits for a buffer that the queue holds";
     EXPECT_TRUE(ahead.get());
     EXPECT_FALSE(graph.drawnAt(9 * kSecond));
     EXPECT_TRUE(graph.drawnAt(10 * kSecond));
@@ -366,14 +374,14 @@ TEST(SubtitleInput, TakesPicturesAndSubtitlesWhileAnotherThreadChangesItsState) 
     ASSERT_EQ(graph.filter().QueryInterface(IID_ISubtitleControl, reinterpret_cast<void**>(&control)), S_OK);
     std::atomic<bool> done = false;
     // The answers are those of whatever state the graph is in; what counts is that each push comes back.
-    std::thread video([&] {
+    std::future<void> video = std::async(std::launch::async, [&] {
         for (int i = 0; !done; ++i) {
             if (i % 75 == 0) graph.video().newSegment(0, 3 * kSecond);
             if (graph.video().push(chunk(rawPicture(), (i % 75) * kFrame)) != S_OK) std::this_thread::yield();
             if (i % 75 == 74) graph.video().endOfStream();
         }
     });
-    std::thread subtitles([&] {
+    std::future<void> subtitles = std::async(std::launch::async, [&] {
         for (int i = 0; !done; ++i) {
             if (graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))) != S_OK) std::this_thread::yield();
             if (i % 10 == 9) graph.subtitles().endOfStream(), graph.subtitles().newSegment(0, 3 * kSecond);
@@ -393,14 +401,17 @@ TEST(SubtitleInput, TakesPicturesAndSubtitlesWhileAnotherThreadChangesItsState) 
     }
     done = true;
     states.stop();  // lets a push that waits for a buffer go
-    video.join();
-    subtitles.join();
     control->Release();
+    ASSERT_TRUE(endsSoon(video, graph)) << "a picture's push waits after the stop";
+    ASSERT_TRUE(endsSoon(subtitles, graph)) << "a subtitle's push waits after the stop";
     EXPECT_GT(graph.sink().samples().size(), 0u);
 
     ASSERT_EQ(states.run(), S_OK);
     ASSERT_EQ(graph.video().newSegment(0, 10 * kSecond), S_OK);
-    ASSERT_EQ(graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))), S_OK);
+    std::future<HRESULT> push = std::async(
+        std::launch::async, [&graph] { return graph.subtitles().push(chunk(subtitlePacket(kWidth, kHeight))); });
+    ASSERT_TRUE(endsSoon(push, graph)) << "the stop left the source's buffers in the queue";
+    ASSERT_EQ(push.get(), S_OK);
     EXPECT_TRUE(graph.drawnAt(0));
 }
 

@@ -43,17 +43,24 @@ TEST(AviReader, ReadsTheFirstVideoStreamAmongOthers) {
         avi(stream("auds", 0, 0) + stream("vids", 20, -10) + stream("vids", 8, 8),
             item("00wb", "sound") + item("01dc", "one") + item("JUNK", "x") + item("02dc", "other") +
                 item("LIST", "rec " + item("01db", "two!") + item("01dc", ""))) +
-        item("RIFF", "AVIX" + item("LIST", "movi" + item("01dc", "three"))) + "trailing rubbish";
+        item("RIFF", "AVIX" + item("LIST", "movi" + item("01dc", "three")));
     EXPECT_EQ(readAll(bytes), "one.two!..three.");
 
     std::istringstream file(bytes);
     EXPECT_THAT(host::AviReader(file).video(), testing::FieldsAre(fourCC("QM50"), 20, 10, 30000U, 1001U));
 }
 
+// As a writer leaves a file beyond 4 GiB of one RIFF list, whose size has wrapped: here it ends inside a chunk.
+std::string withWrappedSize(std::string bytes, size_t declaredEnd) {
+    return bytes.replace(4, 4, word(declaredEnd - 8));
+}
+
 TEST(AviReader, SaysWhatIsWrongWithAFile) {
     const std::string video = stream("vids", 8, 8);
     const std::string whole = avi(video, item("00dc", "one!") + item("00dc", "two!"));
-    const std::pair<std::string, const char*> cases[] = {
+    const std::string continued = whole + item("RIFF", "AVIX" + item("LIST", "movi" + item("00dc", "more")));
+    const std::string beyond = "it has data beyond the end that its RIFF header gives";
+    const std::pair<std::string, std::string> cases[] = {
         {"", "it is not an AVI file"},
         {item("RIFF", "WAVEfmt "), "it is not an AVI file"},
         {avi(stream("auds", 8, 8), ""), "it has no video stream"},
@@ -65,8 +72,12 @@ TEST(AviReader, SaysWhatIsWrongWithAFile) {
         {whole.substr(0, whole.size() - 1), "one!.it is truncated"},
         {whole.substr(0, whole.size() - 12), "one!.it is truncated"},
         {avi(video, "00dc" + word(0xFFFFFFFF)), "it is truncated"},
+        {withWrappedSize(whole, whole.size() - 14), "one!." + beyond},
+        {whole + "trailing rubbish", "one!.two!." + beyond},
+        {continued + "JUNK" + word(0), "one!.two!.more." + beyond},
+        {continued + "x", "one!.two!.more." + beyond},
     };
-    for (const auto& [bytes, expected] : cases) EXPECT_EQ(readAll(bytes), expected);
+    for (const auto& [bytes, expected] : cases) EXPECT_EQ(readAll(bytes), expected) << bytes.size();
 }
 
 }  // namespace

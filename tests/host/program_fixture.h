@@ -14,6 +14,11 @@
 
 namespace qumo::test {
 
+// As a shell gives it: 128 and the signal's number for a process that a signal ended.
+inline int exitStatus(int waitStatus) {
+    return WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
+}
+
 class Program : public testing::Test {
 protected:
     Program() { std::filesystem::create_directories(folder_); }
@@ -21,9 +26,11 @@ protected:
     void setInput(const Clip& clip) { writeAvi(folder_ / "in.avi", clip); }
 
     // The exit status.
-    int run(const std::string& arguments) {
-        const std::string command = "cd '" + folder_.string() + "' && " QUMO_DECODE " " + arguments + " 2>messages";
-        return WEXITSTATUS(std::system(command.c_str()));
+    int run(const std::string& arguments) { return exitStatus(std::system(command(arguments).c_str())); }
+
+    // The shell's command that runs the program in the folder, its messages going to the file "messages".
+    std::string command(const std::string& arguments) const {
+        return "cd '" + folder_.string() + "' && " QUMO_DECODE " " + arguments + " 2>messages";
     }
 
     Bytes file(const char* name) const { return readFile(folder_ / name); }

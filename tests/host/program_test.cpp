@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -76,6 +77,13 @@ TEST_F(Program, WritesOnlyThePicturesThatChunksGive) {
     EXPECT_THAT(text("messages"), HasSubstr("2 pictures from 5 chunks, "));
     EXPECT_EQ(run("-o out.bmp in.avi"), 1);
     EXPECT_EQ(file("out.bmp"), file("grey.bmp"));
+
+    // Chunks before the first picture leave nothing in these files.
+    setInput(rawClip({{}, {1, 2, 3}, kColoured, kGrey}));
+    EXPECT_EQ(run("--format YV12 -o out.y4m in.avi"), 1);
+    EXPECT_EQ(text("out.y4m"), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUVFRAME\n\xEB\xEB\x10\x10\x80\x80");
+    EXPECT_EQ(run("-o out.bmp in.avi"), 1);
+    EXPECT_EQ(file("out.bmp"), file("grey.bmp"));
 }
 
 // A run that decodes no picture writes nothing, and leaves the file that was there.
@@ -101,16 +109,25 @@ TEST_F(Program, WritesNoFileWithoutAPicture) {
     }
 }
 
-// Of a damaged file, the pictures before the damage take the place of the file that was there.
+// Of a damaged file, the pictures before the damage replace what the output file held: of one cut short, and
+// of one whose RIFF size wrapped beyond 4 GiB, here to end inside the first chunk.
 TEST_F(Program, WritesThePicturesBeforeTheDamage) {
     setInput(rawClip({kColoured, kGrey}));
-    Bytes damaged = file("in.avi");
-    damaged.resize(damaged.size() - 2);
-    writeFile(path("in.avi"), damaged);
-    writeFile(path("out.y4m"), {'o', 'l', 'd'});
-    EXPECT_EQ(run("--format YV12 -o out.y4m in.avi"), 1);
-    EXPECT_EQ(text("out.y4m"), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUV");
-    EXPECT_THAT(text("messages"), HasSubstr("in.avi: it is truncated"));
+    const Bytes whole = file("in.avi");
+    Bytes truncated = whole;
+    truncated.resize(truncated.size() - 2);
+    Bytes wrapped = whole;
+    const uint32_t declaredSize = whole.size() - 8 - 14 - 3;
+    std::memcpy(&wrapped[4], &declaredSize, sizeof declaredSize);
+
+    for (const auto& [damaged, reason] : {std::pair{truncated, "it is truncated"},
+                                          {wrapped, "it has data beyond the end that its RIFF header gives"}}) {
+        writeFile(path("in.avi"), damaged);
+        writeFile(path("out.y4m"), {'o', 'l', 'd'});
+        EXPECT_EQ(run("--format YV12 -o out.y4m in.avi"), 1) << reason;
+        EXPECT_EQ(text("out.y4m"), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUV") << reason;
+        EXPECT_THAT(text("messages"), HasSubstr(std::string("in.avi: ") + reason));
+    }
 }
 
 // Every value that --help gives for a setting is taken, and the values beside its range are refused.
@@ -145,6 +162,25 @@ TEST_F(Program, TellsTheSystemsReason) {
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device is written, not replaced";
 }
 
+// A name is bytes to the system: one in any script, and one that is no UTF-8, is read, written and told as it is.
+TEST_F(Program, TakesNamesOfAnyCharacters) {
+    setInput(rawClip({kColoured}));
+    std::string input = "in.avi";
+    for (const std::string name :
+         {"caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xF0\x9F\x98\x80 a", "\xFF\xC3"}) {
+        std::filesystem::rename(path(input.c_str()), path((name + ".avi").c_str()));
+        input = name + ".avi";
+        const std::string output = "out-" + name + ".y4m";
+        ASSERT_EQ(run("'" + input + "' -o '" + output + "'"), 0) << name;
+        EXPECT_EQ(text(output.c_str()), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUV") << name;
+        EXPECT_EQ(names(), (std::set<std::string>{input, output, "messages"})) << name;
+        std::filesystem::remove(path(output.c_str()));
+
+        EXPECT_EQ(run("'absent-" + input + "'"), 1) << name;
+        EXPECT_THAT(text("messages"), HasSubstr("absent-" + input + ": it cannot be opened")) << name;
+    }
+}
+
 TEST_F(Program, WritesY4mAndBmpFiles) {
     setInput(rawClip({kColoured, kGrey}));
     ASSERT_EQ(run("--format YV12 --frames 1 -o out.y4m in.avi"), 0);
@@ -156,16 +192,40 @@ TEST_F(Program, WritesY4mAndBmpFiles) {
     expected.resize(70);
     std::fill_n(&expected[62], 6, 255);
     EXPECT_EQ(file("out.bmp"), expected);
+
+    // The kind is told by the extension in any case.
+    ASSERT_EQ(run("-o OUT.BMP in.avi"), 0);
+    EXPECT_EQ(file("OUT.BMP"), expected);
+    ASSERT_EQ(run("--format YV12 --frames 1 -o Out.Y4m in.avi"), 0);
+    EXPECT_EQ(file("Out.Y4m"), file("out.y4m"));
 }
 
 TEST_F(Program, TellsWrongUsageFromFailure) {
     setInput(rawClip({kGrey}));
     for (const char* arguments :
          {"", "in.avi in.avi", "--loud in.avi", "in.avi -o", "--format NV12 in.avi", "--set volume=1 in.avi",
-          "--set warmth=x in.avi", "--buffers 0 in.avi", "--format YUY2 -o out.bmp in.avi", "-o a -o b in.avi",
-          "-o - in.avi", "-o '' in.avi"}) {
+          "--set warmth=x in.avi", "--buffers 0 in.avi", "--format YUY2 -o out.bmp in.avi",
+          "--format YUY2 -o OUT.BMP in.avi", "-o - in.avi", "-o '' in.avi"}) {
         EXPECT_EQ(run(arguments), 2) << arguments;
     }
+    // Each option but --set takes one value, and a number is refused alike within 32 bits and beyond them.
+    const std::pair<const char*, const char*> refusals[] = {
+        {"-o a -o b in.avi", "-o is given more than once"},
+        {"--format YV12 --format YV12 in.avi", "--format is given more than once"},
+        {"--frames 1 --frames 2 in.avi", "--frames is given more than once"},
+        {"--buffers 2 --buffers 2 in.avi", "--buffers is given more than once"},
+        {"--filter --buffers 2 in.avi", "--buffers cannot be given with --filter"},
+        {"--buffers 1 --filter in.avi", "--buffers cannot be given with --filter"},
+        {"--frames 4294967296 in.avi", "4294967296 is out of range 0..2147483647"},
+        {"--frames -2147483649 in.avi", "-2147483649 is out of range 0..2147483647"},
+        {"--set warmth=99999999999 in.avi", "99999999999 is out of range 0..8"},
+    };
+    for (const auto& [arguments, reason] : refusals) {
+        EXPECT_EQ(run(arguments), 2) << arguments;
+        EXPECT_THAT(text("messages"), HasSubstr("qumo-decode: " + std::string(reason) + "\n")) << arguments;
+    }
+    EXPECT_EQ(run("--set warmth=1 --set warmth=2 in.avi"), 0);
+
     for (const char* arguments :
          {"absent.avi", "messages", "in.avi -o absent/out", "in.avi -o /dev/full", "in.avi -o ./in.avi"}) {
         EXPECT_EQ(run(arguments), 1) << arguments;

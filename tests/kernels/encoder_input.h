@@ -45,8 +45,8 @@ struct HalfStep {
 };
 
 inline HalfStep randomHalfStep(Trial& trial, int width, int height) {
-    const int dx = usually(trial, 1, 0, 1);
-    const int dy = usually(trial, 1, 0, 1);
+    const int dx = trial.number() == 0 ? 1 : trial.every(0, 1);
+    const int dy = trial.number() == 0 ? 1 : trial.every(0, 1);
     return {dx, dy, randomRows(trial, width + dx, height + dy)};
 }
 

@@ -83,6 +83,7 @@ void halfSampleMetrics(Kernel<Function> portable, Members<Function> members) {
             Term);
     };
     familyOf(formula, portable, members, [](auto kernel, Trial& trial) {
+        trial.useFixedInputs();
         const Rows cur = randomRows(trial, W, H);
         const HalfStep step = randomHalfStep(trial, W, H);
         return [=] { return kernel(cur.origin, cur.stride, step.ref.origin, step.ref.stride, step.dx, step.dy); };

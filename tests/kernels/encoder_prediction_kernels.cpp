@@ -14,6 +14,7 @@ void planes(Kernel<Function> portable, Members<Function> members) {
         }
     };
     familyOf(formula, portable, members, [](auto kernel, Trial& trial) {
+        trial.useFixedInputs();
         const Rows src = randomRows(trial, 16 + Dx, kRows + Dy), dst = randomRows(trial, 16, kRows, kPitch);
         return [=] { kernel(src.origin, src.stride, dst.origin); };
     });
@@ -39,6 +40,7 @@ void halfSampleResiduals(Kernel<Function> portable, Members<Function> members) {
                  [=](int x, int y) { return halfSample(ref + y * stride + x, stride, dx, dy, R); });
     };
     familyOf(formula, portable, members, [](auto kernel, Trial& trial) {
+        trial.useFixedInputs();
         const HalfStep step = randomHalfStep(trial, W, H);
         const Rows cur = randomRows(trial, W, H);
         int16_t* out = residuals(trial, W, H);
@@ -83,6 +85,7 @@ void predictions(Kernel<Function> portable, Members<Function> members) {
         });
     };
     familyOf(formula, portable, members, [](auto kernel, Trial& trial) {
+        trial.useFixedInputs();
         const int h = W == 8 ? usually(trial, 8, 1, 16) : 8;
         const HalfStep step = randomHalfStep(trial, W, h);
         const Rows pred = randomRows(trial, W, h, step.ref.stride), cur = randomRows(trial, W, h);
@@ -187,9 +190,10 @@ mpeg4::GmcWarpParams randomWarp(Trial& trial, bool isLuma) {
 
 KERNEL_FAMILIES(encoderGlobalMotion) {
     const auto scenario = [](auto kernel, Trial& trial) {
+        trial.useFixedInputs();
         const GmcParameterBlock params{randomWarp(trial, true), randomWarp(trial, false)};
         const Rows ref = randomRows(trial, 48, 48), dst = randomRows(trial, 8, 8, 8);
-        const int x = trial.random.between(8, 15), y = trial.random.between(8, 15), rc = trial.random.between(0, 1);
+        const int x = trial.random.between(8, 15), y = trial.random.between(8, 15), rc = trial.every(0, 1);
         const auto isLuma = trial.oneOf<uint8_t>({0, 1, 0, 128});
         return [=] { kernel(&params, ref.origin, dst.origin, x, y, ref.stride, rc, isLuma); };
     };

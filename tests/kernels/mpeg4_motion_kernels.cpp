@@ -57,6 +57,7 @@ auto quarterSampleBlock(bool oddAcrossOnly) {
 // A plane of 3x3 blocks within its border. Most warps are gentle; one in four throws its samples far outside.
 auto warpedBlock(int size) {
     return [=](GmcWarpKernel* kernel, Trial& trial) {
+        trial.useFixedInputs();
         const int stride = 5 * size;
         const int origin = size * stride + size;
         const uint8_t* ref = trial.pixels(stride, stride, stride) + origin;
@@ -68,12 +69,12 @@ auto warpedBlock(int size) {
             point = {static_cast<int16_t>(trial.random.between(-reach, reach)),
                      static_cast<int16_t>(trial.random.between(-reach, reach))};
         }
-        const int accuracy = trial.random.between(0, 3);
+        const int accuracy = trial.every(0, 3);
         GmcWarpParams luma, chroma;
         trial.oneOf({gmcParams2Points, gmcParams3Points})(48, 48, 2 << accuracy, trajectory, luma, chroma, true);
 
         const GmcWarpParams params = size == kMacroblockSize ? luma : chroma;
-        const int rounding = trial.random.between(0, 1);
+        const int rounding = trial.every(0, 1);
         const int x = size * trial.random.between(0, 2);
         const int y = size * trial.random.between(0, 2);
         return [=] { kernel(ref, dst, stride, x, y, {&params, accuracy, rounding, 3 * size, 3 * size}); };
@@ -321,11 +322,12 @@ KERNEL_FAMILIES(globalMotion) {
            {KERNEL(gmcTranslateBlock_generic), KERNEL(gmcTranslateBlock_mmx), KERNEL(gmcTranslateBlock_mmxext),
             KERNEL(gmcTranslateBlock_sse2)},
            [](auto kernel, Trial& trial) {
+               trial.useFixedInputs();
                const uint8_t* src = trial.pixels(9, 9, kSourceStride);
                uint8_t* dst = trial.pixels(8, 8, kTargetStride);
-               const int fx = trial.random.between(0, 15);
-               const int fy = trial.random.between(0, 15);
-               const int rounding = trial.random.between(0, 1);
+               const int rounding = trial.every(0, 1);
+               const int fx = trial.every(0, 15);
+               const int fy = trial.every(0, 15);
                return [=] { kernel(src, dst, kSourceStride, kTargetStride, fx, fy, rounding); };
            });
 }

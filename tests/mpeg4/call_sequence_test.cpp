@@ -90,6 +90,39 @@ TEST(CallSequences, TheLayerHeaderThroughGetInfoIsReadWhole) {
     }
 }
 
+// Spliced streams of one size, with other tools, time bases, encoders and kinds of header, the first without B-VOPs:
+// from the second stream's first layer header on, every picture is the one that a fresh handle gives of it, and the
+// stream's own.
+TEST(CallSequences, ALayerOfTheSameSizeDecodesAsOnAFreshHandle) {
+    REQUIRE_SHARED_STREAMS();
+    const struct {
+        const char *first, *then;
+    } kSplices[] = {
+        {"mpeg4-tools/interlaced-p", "mpeg4-tools/qpel-b"},
+        {"mpeg4-tools/partitioned", "mpeg4-tools/interlaced-b"},
+        {"mpeg4-tools/reversible-vlc", "mpeg4-tools/interlaced-qpel"},
+        {"mpeg4-tools/interlaced-p", "mpeg4-tools/m-mode"},
+        {"mpeg4/packets-dquant-176x144", "mpeg4/short-header-176x144"},
+        {"mpeg4/short-header-176x144", "mpeg4/packets-dquant-176x144"},
+    };
+    for (const auto& splice : kSplices) {
+        SCOPED_TRACE(testing::Message() << splice.first << ", then " << splice.then);
+        const Stream first(sharedStreams() / (std::string(splice.first) + ".avi"));
+        const Stream then(sharedStreams() / (std::string(splice.then) + ".avi"));
+        ASSERT_EQ(first.clip.width, then.clip.width);
+        ASSERT_EQ(first.clip.height, then.clip.height);
+        TestDecoder spliced(fourCC("QM50"), first.clip.width, first.clip.height);
+        // The last chunk of one stream holds no bytes, and is refused as such.
+        for (const Bytes& chunk : first.clip.chunks) spliced.decode(chunk);
+        TestDecoder fresh(fourCC("QM50"), then.clip.width, then.clip.height);
+        for (size_t i = 0; i < then.clip.chunks.size(); ++i) {
+            ASSERT_EQ(spliced.decode(then.clip.chunks[i]), fresh.decode(then.clip.chunks[i])) << "chunk " << i;
+            EXPECT_EQ(spliced.picture, fresh.picture) << "chunk " << i;
+            EXPECT_TRUE(then.checksums.matches(i, spliced.picture)) << "chunk " << i;
+        }
+    }
+}
+
 // Whether a picture is one of those that the stream shows from chunk `first` on.
 bool isShownFrom(const Checksums& checksums, size_t first, const Bytes& picture) {
     for (size_t i = first; i < checksums.pictures.size(); ++i) {

@@ -2,11 +2,13 @@
 // padded rows, and named in the frame information.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "mpeg4/clip_match.h"
 #include "support/drawn_scene.h"
+#include "support/qm51_clip.h"
 #include "support/test_decoder.h"
 
 namespace qumo::test::visual {
@@ -46,6 +48,68 @@ TEST(PictureOutput, ALaterLargerHeaderKeepsTheFirstSize) {
     for (size_t i = 0; i < small.clip.chunks.size(); ++i) {
         ASSERT_EQ(decoder.decode(small.clip.chunks[i]), RESULT_OK);
         EXPECT_TRUE(matches(small.shown[i], decoder.picture)) << "chunk " << i;
+    }
+}
+
+// Spliced streams: the chunks under a later layer header of another size, larger or smaller or on the same grid of
+// macroblocks, are refused and write nothing, and those under a header of the first size decode as before. QM51 too,
+// whose layer headers reach the MPEG-4 decoder through its converter.
+TEST(PictureOutput, ALayerOfAnotherSizeIsRefusedUpToOneOfTheFirstSize) {
+    const struct {
+        int width, height, otherWidth, otherHeight;
+    } kSizes[] = {{48, 32, 96, 64}, {96, 64, 48, 32}, {40, 24, 48, 32}, {48, 32, 40, 24}, {48, 32, 48, 48}};
+    for (const auto& size : kSizes) {
+        const EncodedClip first = encodeClip(drawScene(size.width, size.height, 6), {.gop = 3});
+        const EncodedClip other = encodeClip(drawScene(size.otherWidth, size.otherHeight, 6, 2), {.gop = 3});
+        for (const bool qm51 : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " then " << size.otherWidth << "x"
+                                            << size.otherHeight << (qm51 ? ", QM51" : ""));
+            const Clip firstClip = qm51 ? toQm51(first.clip) : first.clip;
+            const Clip otherClip = qm51 ? toQm51(other.clip) : other.clip;
+            TestDecoder decoder(firstClip.fourCC, size.width, size.height);
+            for (size_t i = 0; i < 3; ++i) {
+                ASSERT_EQ(decoder.decode(firstClip.chunks[i]), RESULT_OK);
+                EXPECT_TRUE(matches(first.shown[i], decoder.picture)) << "chunk " << i;
+            }
+            for (size_t i = 0; i < otherClip.chunks.size(); ++i) {
+                std::fill(decoder.picture.begin(), decoder.picture.end(), uint8_t{0x5A});
+                EXPECT_EQ(decoder.decode(otherClip.chunks[i]), RESULT_BAD_SIZE) << "other chunk " << i;
+                EXPECT_TRUE(std::all_of(decoder.picture.begin(), decoder.picture.end(),
+                                        [](uint8_t sample) { return sample == 0x5A; }))
+                    << "other chunk " << i;
+            }
+            for (size_t i = 3; i < firstClip.chunks.size(); ++i) {
+                ASSERT_EQ(decoder.decode(firstClip.chunks[i]), RESULT_OK);
+                EXPECT_TRUE(matches(first.shown[i], decoder.picture)) << "chunk " << i;
+            }
+        }
+    }
+}
+
+// Clips of one size spliced, plain, with packed B-VOPs and with B-VOPs that come after their references: every
+// picture of the second is the one that a fresh handle gives of it.
+TEST(PictureOutput, ASplicedClipOfTheSameSizeDecodesAsOnAFreshHandle) {
+    const EncodedClip plain = encodeClip(drawScene(64, 48, 8), {});
+    const EncodedClip packed = encodeClip(drawScene(64, 48, 8, 2), {.bVops = 1});
+    const EncodedClip unpacked = encodeClip(drawScene(64, 48, 8, 3), {.bVops = 2, .packed = false});
+    const struct {
+        const char* name;
+        const EncodedClip &first, &then;
+    } kSplices[] = {{"plain, then packed", plain, packed},
+                    {"packed, then plain", packed, plain},
+                    {"packed, then unpacked", packed, unpacked},
+                    {"unpacked, then packed", unpacked, packed},
+                    {"unpacked, then plain", unpacked, plain}};
+    for (const auto& splice : kSplices) {
+        SCOPED_TRACE(splice.name);
+        TestDecoder spliced(splice.first.clip.fourCC, 64, 48);
+        for (const Bytes& chunk : splice.first.clip.chunks) ASSERT_EQ(spliced.decode(chunk), RESULT_OK);
+        TestDecoder fresh(splice.then.clip.fourCC, 64, 48);
+        for (size_t i = 0; i < splice.then.clip.chunks.size(); ++i) {
+            ASSERT_EQ(spliced.decode(splice.then.clip.chunks[i]), RESULT_OK);
+            ASSERT_EQ(fresh.decode(splice.then.clip.chunks[i]), RESULT_OK);
+            EXPECT_EQ(spliced.picture, fresh.picture) << "chunk " << i;
+        }
     }
 }
 

@@ -147,10 +147,7 @@ SliceWriter::SliceWriter(const SpsFields& sps, const PpsFields& pps, const Slice
       pps_(pps),
       slice_(slice),
       address_(slice.firstMb),
-      totalCoeff_(static_cast<size_t>(sps.widthMbs) * sps.heightMbs, kOutsideSlice) {
-    std::array<int, 16> dc;
-    dc.fill(kDcMode);
-    intraModes_.assign(totalCoeff_.size(), dc);
+      pictureMbs_(static_cast<int64_t>(sps.widthMbs) * sps.heightMbs) {
     RbspWriter& bits = bits_;
     bits.ue(slice.firstMb);
     bits.ue(static_cast<uint32_t>(slice.kind));
@@ -202,11 +199,23 @@ SliceWriter::SliceWriter(const SpsFields& sps, const PpsFields& pps, const Slice
     }
 }
 
+int SliceWriter::countAt(int address) const {
+    return address >= 0 && static_cast<size_t>(address) < totalCoeff_.size() ? totalCoeff_[address] : kOutsideSlice;
+}
+
+void SliceWriter::keepRoomForAddress() {
+    if (address_ >= pictureMbs_ || static_cast<size_t>(address_) < totalCoeff_.size()) return;
+    std::array<int, 16> dc;
+    dc.fill(kDcMode);
+    totalCoeff_.resize(address_ + 1, kOutsideSlice);
+    intraModes_.resize(address_ + 1, dc);
+}
+
 int SliceWriter::predictedCount() const {
-    if (static_cast<size_t>(address_) >= totalCoeff_.size()) return 0;
+    if (address_ >= pictureMbs_) return 0;
     const int column = address_ % sps_.widthMbs;
-    const int left = column > 0 ? totalCoeff_[address_ - 1] : kOutsideSlice;
-    const int above = address_ >= sps_.widthMbs ? totalCoeff_[address_ - sps_.widthMbs] : kOutsideSlice;
+    const int left = column > 0 ? countAt(address_ - 1) : kOutsideSlice;
+    const int above = countAt(address_ - sps_.widthMbs);
     if (left != kOutsideSlice && above != kOutsideSlice) return (left + above + 1) >> 1;
     if (left != kOutsideSlice) return left;
     return above != kOutsideSlice ? above : 0;
@@ -216,10 +225,9 @@ int SliceWriter::predictedCount() const {
 // smaller of their modes.
 int SliceWriter::predictedMode(const std::array<int, 16>& modes, int index) const {
     const auto modeOf = [this](int address, int block) {
-        const bool available = address >= 0 && totalCoeff_[address] != kOutsideSlice;
-        return available ? intraModes_[address][block] : -1;
+        return countAt(address) != kOutsideSlice ? intraModes_[address][block] : -1;
     };
-    const bool inPicture = static_cast<size_t>(address_) < totalCoeff_.size();
+    const bool inPicture = address_ < pictureMbs_;
     const int column = address_ % sps_.widthMbs;
     int left = -1;
     int above = -1;
@@ -238,7 +246,8 @@ int SliceWriter::predictedMode(const std::array<int, 16>& modes, int index) cons
 
 // Macroblocks past the picture's end are written all the same, for a test of what the decoder makes of them.
 void SliceWriter::advance(int totalCoeff) {
-    if (static_cast<size_t>(address_) < totalCoeff_.size()) totalCoeff_[address_] = totalCoeff;
+    keepRoomForAddress();
+    if (address_ < pictureMbs_) totalCoeff_[address_] = totalCoeff;
     ++address_;
 }
 
@@ -280,7 +289,8 @@ SliceWriter& SliceWriter::intra4x4(const std::array<int, 16>& modes, int chromaM
     }
     bits_.ue(chromaMode);
     bits_.ue(kNoIntraBlocksCoded);
-    if (static_cast<size_t>(address_) < intraModes_.size()) intraModes_[address_] = modes;
+    keepRoomForAddress();
+    if (address_ < pictureMbs_) intraModes_[address_] = modes;
     advance(0);
     return *this;
 }

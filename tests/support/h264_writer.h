@@ -123,6 +123,10 @@ public:
 private:
     void flushSkips();
     void advance(int totalCoeff);
+    int countAt(int address) const;  // kOutsideSlice for a macroblock that this slice has not written
+    // The records reach as far as the macroblocks written, so that a slice of a picture of a size that the decoder
+    // refuses costs no memory for the macroblocks that it leaves out.
+    void keepRoomForAddress();
     int predictedCount() const;  // nC of the next macroblock's first 4x4 block
     // The Intra4x4 mode that the block at raster `index` of the next macroblock is predicted to have.
     int predictedMode(const std::array<int, 16>& modes, int index) const;
@@ -132,6 +136,7 @@ private:
     SliceFields slice_;
     RbspWriter bits_;
     int address_;
+    int64_t pictureMbs_;
     int pendingSkips_ = 0;
     std::vector<int> totalCoeff_;  // of each macroblock's blocks: 16 for I_PCM, else 0; -1 outside this slice
     std::vector<std::array<int, 16>> intraModes_;  // as its neighbours predict from them: DC unless Intra4x4

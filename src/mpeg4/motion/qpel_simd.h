@@ -14,9 +14,10 @@ Vec qpelBias(int rounding) {
 }
 
 // The filter with its taps divided by 8, so that it fits 16-bit lanes: 20 s3 - 6 s2 + 3 s1 - s0, and likewise s4 to
-// s7. The result is yet to be saturated.
+// s7. The result is yet to be saturated. Inline always: g++ 12 may lose the store of a ninth vector argument, which
+// goes on the stack (see cmake/Compiler.cmake).
 template <class Vec>
-Vec qpelFilter(Vec s0, Vec s1, Vec s2, Vec s3, Vec s4, Vec s5, Vec s6, Vec s7, Vec bias) {
+[[gnu::always_inline]] inline Vec qpelFilter(Vec s0, Vec s1, Vec s2, Vec s3, Vec s4, Vec s5, Vec s6, Vec s7, Vec bias) {
     const Vec third = add16(s2, s5);
     const Vec middle = mulLow16(sub16(add16(s1, s6), add16(third, third)), Vec::splat16(3));
     const Vec inner = mulLow16(add16(s3, s4), Vec::splat16(20));
