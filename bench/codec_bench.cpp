@@ -1,11 +1,12 @@
 // Times whole clips through the public entry: pictures a second for each codec, output format and postprocessing
-// level, and the time per macroblock from 176x144 to 1920x1080. The clips are the project's own: the older family's
-// writer makes them, and the library's converter turns them into QM51. Their content is random, which costs more
-// than a film of the same size. MPEG-4 comes from the tests' own encoder, with B-VOPs, of a drawn scene repeated
-// across the picture, and H.264 from the tests' stream writer, whose few macroblock kinds make it a measure of the
-// picture loop more than of the codec.
+// level, with the processor time of all threads a picture, and the time per macroblock from 176x144 to 1920x1080. The
+// clips are the project's own: the older family's writer makes them, and the library's converter turns them into QM51.
+// Their content is random, which costs more than a film of the same size. MPEG-4 comes from the tests' own encoder,
+// with B-VOPs, of a drawn scene repeated across the picture, and H.264 from the tests' stream writer, whose few
+// macroblock kinds make it a measure of the picture loop more than of the codec.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <map>
 #include <string>
@@ -92,6 +93,14 @@ const Clip& clipOf(const std::string& codec, Size size) {
     return clips.emplace(key, std::move(clip)).first->second;
 }
 
+// Of every thread of the process, the decoder's bands too.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Decodes the clip over and over into one buffer, as a player would.
 void decodeClip(benchmark::State& state, const std::string& codec, Size size, const std::string& formatName,
                 int postprocLevel) {
@@ -116,6 +125,7 @@ void decodeClip(benchmark::State& state, const std::string& codec, Size size, co
     entry(handle, OP_SET_OPTION, &level, &option);
 
     int64_t pictures = 0;
+    const double processorAtStart = processorSeconds();
     for (auto _ : state) {
         for (const Bytes& chunk : clip.chunks) {
             DecoderFrameRecord frame{};
@@ -131,6 +141,7 @@ void decodeClip(benchmark::State& state, const std::string& codec, Size size, co
         }
         pictures += static_cast<int64_t>(clip.chunks.size());
     }
+    const double processor = processorSeconds() - processorAtStart;
     entry(handle, OP_RELEASE, nullptr, nullptr);
 
     const int macroblockCount = (size.width + 15) / 16 * ((size.height + 15) / 16);
@@ -138,6 +149,8 @@ void decodeClip(benchmark::State& state, const std::string& codec, Size size, co
     state.counters["pictures/s"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
     state.counters["s/macroblock"] = benchmark::Counter(static_cast<double>(pictures) * macroblocks,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // What a player pays beside the pictures a second, and what a filter that reads the processor load sees.
+    if (pictures > 0) state.counters["processor s/picture"] = processor / static_cast<double>(pictures);
 }
 
 std::string sizeName(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }

@@ -8,11 +8,11 @@
 namespace qumo::postproc {
 namespace {
 
-// A band that has caught up with the row above spins for about the time of a macroblock, then gives its processor away
-// for a while, to the thread that it waits for if they share one. Only then does it sleep, until the row above is
-// kWaitAhead macroblocks further than it needs: waking a thread costs as much as filtering a row.
+// A band that has caught up with the row above spins only where that row is a macroblock short of what it needs, for
+// about the time of a macroblock. Otherwise it sleeps at once, until the row above is kWaitAhead macroblocks further
+// than it needs, so that it does not soon wait again: waking a thread costs as much as filtering a row, and a
+// processor that spins, or yields to no one, takes that time from the rest of the program.
 constexpr int kSpins = 64;
-constexpr int kYields = 200;
 constexpr int kWaitAhead = 8;
 
 }  // namespace
@@ -28,8 +28,10 @@ BandWorkers::~BandWorkers() {
 
 void BandWorkers::runPass(Pass pass) {
     if (pass.rowCount <= 0 || pass.columnCount <= 0) return;
+    pass.placeRows = pass.rowCount + (pass.second != nullptr ? kLagRows : 0);
+    pass.placeColumns = pass.columnCount + (pass.second != nullptr ? kLagColumns : 0);
     // Bands without a row change nothing.
-    pass.bandCount = std::clamp(std::min(pass.bandCount, pass.rowCount), 1, kMaxBands);
+    pass.bandCount = std::clamp(std::min(pass.bandCount, pass.placeRows), 1, kMaxBands);
     pass.blockRows = blockRows(pass);
     startThreads(pass.bandCount - 1);
     pass.threadBands = std::min(threadCount_, pass.bandCount - 1);
@@ -47,7 +49,7 @@ void BandWorkers::runPass(Pass pass) {
         }
         passPosted_.notify_all();
     }
-    for (int row = 0; row < pass.rowCount; row += pass.blockRows) {
+    for (int row = 0; row < pass.placeRows; row += pass.blockRows) {
         if (pass.isCallersBand(pass.bandOf(row))) runBlock(pass, row);
     }
     if (pass.threadBands > 0) {
@@ -59,68 +61,86 @@ void BandWorkers::runPass(Pass pass) {
 // The bands start one after the other, each twice its block's height in columns after the band above. So the blocks
 // are as high as lets every band start within the first row, and each band has the same number of them.
 int BandWorkers::blockRows(const Pass& pass) {
-    const int highest = std::max(1, pass.columnCount / (2 * pass.bandCount));
-    const int perBand = (pass.rowCount + pass.bandCount * highest - 1) / (pass.bandCount * highest);
-    return (pass.rowCount + pass.bandCount * perBand - 1) / (pass.bandCount * perBand);
+    const int highest = std::max(1, pass.placeColumns / (2 * pass.bandCount));
+    const int perBand = (pass.placeRows + pass.bandCount * highest - 1) / (pass.bandCount * highest);
+    return (pass.placeRows + pass.bandCount * perBand - 1) / (pass.bandCount * perBand);
 }
 
 // Row j of the block filters column step - 2 j at each step: one column behind the row above it and the column after,
-// as the order of the macroblocks requires. Only the first row waits for another band.
+// as the order of the macroblocks requires. Only the first row waits for another band. With two filters, a step takes
+// first on all its rows and then second, which is the order of the places for all that either touches, as second
+// reaches no row that first reaches in the rows below; so each kernel runs several times in a row.
 void BandWorkers::runBlock(const Pass& pass, int firstRow) {
-    const int width = pass.columnCount;
-    const int rows = std::min(pass.blockRows, pass.rowCount - firstRow);
+    const int width = pass.placeColumns;
+    const int rows = std::min(pass.blockRows, pass.placeRows - firstRow);
     const int lastRow = firstRow + rows - 1;
     Progress& band = progress_[pass.bandOf(firstRow)];
     int known = 0;
     for (int step = 0; step < width + 2 * (rows - 1); ++step) {
         const int beyond = step - width + 1;  // columns past the last, in the first row
-        for (int j = beyond > 0 ? (beyond + 1) / 2 : 0; j < rows && step - 2 * j >= 0; ++j) {
-            const int column = step - 2 * j;
-            const int row = firstRow + j;
-            if (j == 0 && row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
-            pass.filter(pass.filterFunction, column, row);
-            if (column == width - 1) finishRow(pass, row);
-            if (row != lastRow) continue;
-            // One band alone waits on this one: the band below it (band 0 waits on the last), one block at a time. So
-            // `awaited` holds one request, which its waiter clears; a second waiter could have its request overwritten
-            // or cleared, and sleep with nobody to wake it.
-            // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
-            // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
-            const int count = row * width + column + 1;
-            band.done.store(count, std::memory_order_seq_cst);
-            const int awaited = band.awaited.load(std::memory_order_seq_cst);
-            if (awaited != 0 && count >= awaited) {
-                { const std::lock_guard sleeper(band.sleeping); }
-                band.advanced.notify_all();
-            }
+        const int fromRow = firstRow + (beyond > 0 ? (beyond + 1) / 2 : 0);
+        const int toRow = firstRow + std::min(rows, step / 2 + 1);
+        for (int row = fromRow; row < toRow; ++row) {
+            const int column = step - 2 * (row - firstRow);
+            if (row == firstRow && row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
+            filterFirstAt(pass, column, row);
+        }
+        for (int row = fromRow; row < toRow; ++row) filterSecondAt(pass, step - 2 * (row - firstRow), row);
+        if (toRow - 1 != lastRow) continue;
+        // One band alone waits on this one: the band below it (band 0 waits on the last), one block at a time. So
+        // `awaited` holds one request, which its waiter clears; a second waiter could have its request overwritten or
+        // cleared, and sleep with nobody to wake it.
+        // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
+        // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
+        const int count = lastRow * width + step - 2 * (rows - 1) + 1;
+        band.done.store(count, std::memory_order_seq_cst);
+        const int awaited = band.awaited.load(std::memory_order_seq_cst);
+        if (awaited != 0 && count >= awaited) {
+            { const std::lock_guard sleeper(band.sleeping); }
+            band.advanced.notify_all();
         }
     }
 }
 
-void BandWorkers::finishRow(const Pass& pass, int row) {
-    if (pass.reach == Reach::OwnRow) {
-        pass.finish(pass.finishFunction, row, row + 1);
+void BandWorkers::filterFirstAt(const Pass& pass, int column, int row) {
+    const bool endsRow = column == pass.placeColumns - 1;
+    if (pass.second == nullptr) {
+        pass.filter(pass.filterFunction, column, row);
+        if (!endsRow) return;
+        if (pass.reach == Reach::OwnRow) {
+            pass.finish(pass.finishFunction, row, row + 1);
+            return;
+        }
+        if (row > 0) pass.finish(pass.finishFunction, row - 1, row);
+        if (row == pass.rowCount - 1) pass.finish(pass.finishFunction, row, row + 1);
         return;
     }
-    if (row > 0) pass.finish(pass.finishFunction, row - 1, row);
-    if (row == pass.rowCount - 1) pass.finish(pass.finishFunction, row, row + 1);
+    if (row < pass.rowCount && column < pass.columnCount) pass.filter(pass.filterFunction, column, row);
+}
+
+void BandWorkers::filterSecondAt(const Pass& pass, int column, int row) {
+    if (pass.second == nullptr) return;
+    const int secondRow = row - kLagRows;
+    const int secondColumn = column - kLagColumns;
+    if (secondRow < 0 || secondColumn < 0) return;
+    pass.second(pass.secondFunction, secondColumn, secondRow);
+    if (column == pass.placeColumns - 1) pass.finish(pass.finishFunction, secondRow, secondRow + 1);
 }
 
 void BandWorkers::waitForRowAbove(const Pass& pass, int row, int needed, int& known) {
-    const int rowStart = (row - 1) * pass.columnCount;
+    const int rowStart = (row - 1) * pass.placeColumns;
     if (known >= rowStart + needed) return;
     Progress& above = progress_[pass.bandOf(row - 1)];
-    for (int spin = 0; spin < kSpins; ++spin) {
-        known = above.done.load(std::memory_order_acquire);
-        if (known >= rowStart + needed) return;
-        __builtin_ia32_pause();
+    known = above.done.load(std::memory_order_acquire);
+    if (known >= rowStart + needed) return;
+    if (known == rowStart + needed - 1) {
+        for (int spin = 0; spin < kSpins; ++spin) {
+            __builtin_ia32_pause();
+            known = above.done.load(std::memory_order_acquire);
+            if (known >= rowStart + needed) return;
+        }
     }
-    for (int yield = 0; yield < kYields; ++yield) {
-        std::this_thread::yield();
-        known = above.done.load(std::memory_order_acquire);
-        if (known >= rowStart + needed) return;
-    }
-    const int wanted = rowStart + std::min(needed + kWaitAhead, pass.columnCount);
+    const int wanted = rowStart + std::min(needed + kWaitAhead, pass.placeColumns);
     above.awaited.store(wanted, std::memory_order_seq_cst);
     known = above.done.load(std::memory_order_seq_cst);
     if (known < wanted) {
@@ -155,7 +175,7 @@ void BandWorkers::serve(int band, unsigned seenPass) {
         if (band > pass_.threadBands) continue;
         const Pass pass = pass_;
         lock.unlock();
-        for (int row = band * pass.blockRows; row < pass.rowCount; row += pass.bandCount * pass.blockRows) {
+        for (int row = band * pass.blockRows; row < pass.placeRows; row += pass.bandCount * pass.blockRows) {
             runBlock(pass, row);
         }
         lock.lock();

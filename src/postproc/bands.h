@@ -46,6 +46,26 @@ public:
         run(rowCount, columnCount, bandCount, reach, filter, [](int /*fromRow*/, int /*toRow*/) {});
     }
 
+    // Two filters in one pass, so that the bands wait for each other once for both. The places run kLagRows rows and
+    // kLagColumns columns beyond the picture, in the order above: at each, first(mbX, mbY) on its macroblock, and
+    // then second(mbX, mbY) on the macroblock kLagRows rows up and kLagColumns columns to the left. When first reaches
+    // as Reach::RowAbove says, and second reads no further than its eight neighbours and changes only its own
+    // macroblock, the result is that of first on every macroblock in raster order and then second on every macroblock
+    // in raster order. For second on (x, y) reads its neighbours once first is done with them and with those to their
+    // right and below them, the last of which are (x + 2, y + 1) and (x + 1, y + 2); and of its neighbours, those
+    // before it in raster order have second at earlier places, those after it at later ones. A row reaches finishRows
+    // once second has filtered it.
+    static constexpr int kLagRows = 2;
+    static constexpr int kLagColumns = 1;
+    template <class First, class Second, class FinishRows>
+    void runTwo(int rowCount, int columnCount, int bandCount, const First& first, const Second& second,
+                const FinishRows& finishRows) {
+        Pass pass{forward<First>, &first, forward<FinishRows>, &finishRows, rowCount, columnCount, bandCount};
+        pass.second = forward<Second>;
+        pass.secondFunction = &second;
+        runPass(pass);
+    }
+
 private:
     using Call = void(const void* function, int first, int second);
     template <class Function>
@@ -62,8 +82,14 @@ private:
         int columnCount = 0;
         int bandCount = 0;
         Reach reach = Reach::OwnRow;
+        Call* second = nullptr;  // or one filter alone
+        const void* secondFunction = nullptr;
         int blockRows = 1;
         int threadBands = 0;  // bands 1 to threadBands have threads of their own
+        // The places that the bands go through: the macroblocks, and with a second filter, the places where only
+        // the second filter is left to do.
+        int placeRows = 0;
+        int placeColumns = 0;
 
         int bandOf(int row) const { return row / blockRows % bandCount; }
         bool isCallersBand(int band) const { return band == 0 || band > threadBands; }
@@ -85,7 +111,9 @@ private:
     void serve(int band, unsigned seenPass);
     static int blockRows(const Pass& pass);
     void runBlock(const Pass& pass, int firstRow);
-    void finishRow(const Pass& pass, int row);
+    // The filtering at a place, first and then second, each with the finishing of the row that it makes final.
+    static void filterFirstAt(const Pass& pass, int column, int row);
+    static void filterSecondAt(const Pass& pass, int column, int row);
     // Returns once the macroblocks of the row above are filtered up to column `needed` - 1.
     void waitForRowAbove(const Pass& pass, int row, int needed, int& known);
 

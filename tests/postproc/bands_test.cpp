@@ -22,23 +22,34 @@ using Mixer = test::MacroblockMixer;
 TEST(Bands, EveryBandCountGivesTheResultOfRasterOrder) {
     const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {2, 1}, {3, 3}, {4, 2}, {15, 20}, {17, 5}, {36, 80}};
     BandWorkers workers;
-    for (const Reach reach : {Reach::RowAbove, Reach::OwnRow}) {
+    // One filter of each reach, and deblocking and deringing in one pass.
+    enum class Pass { RowAbove, OwnRow, Both };
+    for (const Pass kind : {Pass::RowAbove, Pass::OwnRow, Pass::Both}) {
+        const Reach reach = kind == Pass::OwnRow ? Reach::OwnRow : Reach::RowAbove;
         for (const auto& [rows, columns] : sizes) {
             Mixer expected(reach, rows, columns);
-            expected.filterInRasterOrder();
+            kind == Pass::Both ? expected.filterBothInRasterOrder() : expected.filterInRasterOrder();
             for (const int bandCount : {1, 2, 3, 4, 5, 16}) {
-                SCOPED_TRACE(testing::Message() << rows << "x" << columns << ", " << bandCount << " bands, reach "
-                                                << (reach == Reach::RowAbove ? "above" : "own row"));
+                SCOPED_TRACE(testing::Message() << rows << "x" << columns << ", " << bandCount << " bands, "
+                                                << (kind == Pass::Both         ? "both filters"
+                                                    : reach == Reach::RowAbove ? "reach above"
+                                                                               : "reach own row"));
                 Mixer actual(reach, rows, columns);
                 std::mutex mutex;
                 std::vector<int> finishedRows;
-                workers.run(
-                    rows, columns, bandCount, reach, [&](int x, int y) { actual.filter(x, y); },
-                    [&](int fromRow, int toRow) {
-                        actual.finish(fromRow, toRow);
-                        const std::lock_guard lock(mutex);
-                        for (int row = fromRow; row < toRow; ++row) finishedRows.push_back(row);
-                    });
+                const auto finish = [&](int fromRow, int toRow) {
+                    actual.finish(fromRow, toRow);
+                    const std::lock_guard lock(mutex);
+                    for (int row = fromRow; row < toRow; ++row) finishedRows.push_back(row);
+                };
+                if (kind == Pass::Both) {
+                    workers.runTwo(
+                        rows, columns, bandCount, [&](int x, int y) { actual.filter(Reach::RowAbove, x, y); },
+                        [&](int x, int y) { actual.filter(Reach::OwnRow, x, y); }, finish);
+                } else {
+                    workers.run(
+                        rows, columns, bandCount, reach, [&](int x, int y) { actual.filter(x, y); }, finish);
+                }
                 ASSERT_EQ(actual.cells(), expected.cells());
                 ASSERT_EQ(actual.finished(), expected.cells());
                 std::ranges::sort(finishedRows);

@@ -23,9 +23,11 @@ public:
         for (size_t i = 0; i < cells_.size(); ++i) cells_[i] = 1000 + i;
     }
 
-    void filter(int x, int y) {
+    void filter(int x, int y) { filter(reach_, x, y); }
+
+    void filter(postproc::Reach reach, int x, int y) {
         uint64_t& own = cell(x, y);
-        if (reach_ == postproc::Reach::RowAbove) {
+        if (reach == postproc::Reach::RowAbove) {
             own = own * 5 + 1;
             if (y > 0) cell(x, y - 1) = cell(x, y - 1) * 37 + own * 3;
             if (x > 0) cell(x - 1, y) = cell(x - 1, y) * 11 + own;
@@ -38,10 +40,18 @@ public:
         own = own * 31 + around;
     }
 
-    void filterInRasterOrder() {
+    void filterInRasterOrder() { filterInRasterOrder(reach_); }
+
+    void filterInRasterOrder(postproc::Reach reach) {
         for (int y = 0; y < rows_; ++y) {
-            for (int x = 0; x < columns_; ++x) filter(x, y);
+            for (int x = 0; x < columns_; ++x) filter(reach, x, y);
         }
+    }
+
+    // As BandWorkers::runTwo does, the mixing of deblocking on every macroblock and then that of deringing.
+    void filterBothInRasterOrder() {
+        filterInRasterOrder(postproc::Reach::RowAbove);
+        filterInRasterOrder(postproc::Reach::OwnRow);
     }
 
     // Keeps the rows as they are now. Ranges may come side by side; each touches its own entries.

@@ -73,15 +73,25 @@ int run(double seconds) {
     int status = 0;
     for (; Clock::now() < end && status == 0; ++pass) {
         const Size size = sizes[pass % std::size(sizes)];
-        const Reach reach = pass / std::size(sizes) % 2 == 0 ? Reach::RowAbove : Reach::OwnRow;
+        // One filter of either reach, or deblocking and deringing in one pass, as postprocessing does.
+        const unsigned kind = pass / std::size(sizes) % 3;
+        const Reach reach = kind == 1 ? Reach::OwnRow : Reach::RowAbove;
         const int bandCount = 2 + static_cast<int>(pass % 3);
         Mixer expected(reach, size.rows, size.columns);
-        expected.filterInRasterOrder();
+        kind == 2 ? expected.filterBothInRasterOrder() : expected.filterInRasterOrder();
         Mixer actual(reach, size.rows, size.columns);
-        workers.run(size.rows, size.columns, bandCount, reach, [&](int x, int y) {
-            work(x, y, pass);
-            actual.filter(x, y);
-        });
+        const auto filter = [&](Reach filterReach) {
+            return [&, filterReach](int x, int y) {
+                work(x, y, pass);
+                actual.filter(filterReach, x, y);
+            };
+        };
+        if (kind == 2) {
+            workers.runTwo(size.rows, size.columns, bandCount, filter(Reach::RowAbove), filter(Reach::OwnRow),
+                           [](int /*fromRow*/, int /*toRow*/) {});
+        } else {
+            workers.run(size.rows, size.columns, bandCount, reach, filter(reach));
+        }
         if (actual.cells() != expected.cells()) {
             std::fprintf(stderr, "bands-check: %dx%d in %d bands is not the picture of raster order\n", size.rows,
                          size.columns, bandCount);

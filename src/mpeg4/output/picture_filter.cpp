@@ -25,39 +25,33 @@ DeblockJob deblockJob(const DecoderInstance& instance) {
             .flags = state.output.postprocFlags};
 }
 
-// Each filters one macroblock, and reaches as far as `reach` says.
-struct BandedFilter {
-    void (PictureFilter::*filterMacroblock)(int mbX, int mbY) const;
-    Reach reach;
-};
-constexpr BandedFilter kDeblocking = {&PictureFilter::deblockMacroblock, Reach::RowAbove};
-constexpr BandedFilter kDeringing = {&PictureFilter::measureAndDering, Reach::OwnRow};
-
 int bandCount(const OutputState& output) { return output.bandCount > 0 ? output.bandCount : getThreadCount(); }
 
-void filterInBands(DecoderInstance& instance, const BandedFilter& banded) {
-    OutputState& output = instance.state.output;
-    const Geometry& geometry = instance.state.geometry;
-    const PictureFilter filter(instance);
-    output.bandWorkers.run(geometry.mbHeight, geometry.mbWidth, bandCount(output), banded.reach,
-                           [&](int mbX, int mbY) { (filter.*banded.filterMacroblock)(mbX, mbY); });
-}
-
-// The effects run through the picture in raster order, so they leave the conversion to the calling thread.
-void filterInBandsAndOutput(DecoderInstance& instance, const BandedFilter& banded) {
+// Deblocking alone, or deblocking and then deringing in one pass of the bands. The effects run through the picture in
+// raster order, so they leave the conversion to the calling thread; without them, each band converts its rows as soon
+// as they are final.
+void filterInBandsAndOutput(DecoderInstance& instance, bool deringing) {
     DecoderState& state = instance.state;
     OutputState& output = state.output;
-    if (output.hasEffects()) {
-        filterInBands(instance, banded);
-        outputFrame(state, instance.postFrame);
-        return;
-    }
     const PictureFilter filter(instance);
-    output.bandWorkers.run(
-        state.geometry.mbHeight, state.geometry.mbWidth, bandCount(output), banded.reach,
-        [&](int mbX, int mbY) { (filter.*banded.filterMacroblock)(mbX, mbY); },
-        [&](int fromRow, int toRow) { writeRows(state, instance.postFrame, fromRow, toRow); });
-    output.lastWrittenPicture = instance.postFrame;
+    const auto deblock = [&](int mbX, int mbY) { filter.deblockMacroblock(mbX, mbY); };
+    const auto dering = [&](int mbX, int mbY) { filter.measureAndDering(mbX, mbY); };
+    const bool effects = output.hasEffects();
+    const auto finish = [&](int fromRow, int toRow) {
+        if (!effects) writeRows(state, instance.postFrame, fromRow, toRow);
+    };
+    const int rows = state.geometry.mbHeight;
+    const int columns = state.geometry.mbWidth;
+    if (deringing) {
+        output.bandWorkers.runTwo(rows, columns, bandCount(output), deblock, dering, finish);
+    } else {
+        output.bandWorkers.run(rows, columns, bandCount(output), Reach::RowAbove, deblock, finish);
+    }
+    if (effects) {
+        outputFrame(state, instance.postFrame);
+    } else {
+        output.lastWrittenPicture = instance.postFrame;
+    }
 }
 
 }  // namespace
@@ -129,15 +123,9 @@ void copyToPostFrame(DecoderInstance& instance) {
     }
 }
 
-void deblockPictureThreaded(DecoderInstance& instance) { filterInBandsAndOutput(instance, kDeblocking); }
+void deblockPictureThreaded(DecoderInstance& instance) { filterInBandsAndOutput(instance, false); }
 
-void deringPictureThreaded(DecoderInstance& instance) {
-    if (instance.state.output.postprocFlags & kDeblockBits) {
-        filterInBands(instance, kDeblocking);
-    } else {
-        copyToPostFrame(instance);
-    }
-    filterInBandsAndOutput(instance, kDeringing);
-}
+// Without a deblocking flag, deblocking a macroblock copies it.
+void deringPictureThreaded(DecoderInstance& instance) { filterInBandsAndOutput(instance, true); }
 
 }  // namespace qumo::mpeg4
