@@ -62,11 +62,11 @@ constexpr SettingName kSettingNames[] = {
 int parseNumber(const std::string& text, int low, int high) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    const bool tooLong = error == std::errc::result_out_of_range;
-    if ((error != std::errc() && !tooLong) || end != text.data() + text.size()) {
+    const bool beyondAnInt = error == std::errc::result_out_of_range;
+    if ((error != std::errc() && !beyondAnInt) || end != text.data() + text.size()) {
         throw UsageError("'" + text + "' is not a number");
     }
-    if (tooLong || value < low || value > high) {
+    if (beyondAnInt || value < low || value > high) {
         throw UsageError(text + " is out of range " + std::to_string(low) + ".." + std::to_string(high));
     }
     return value;

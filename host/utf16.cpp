@@ -14,26 +14,26 @@ constexpr char32_t kLast = 0x10FFFF;
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr int kPayloadBits = 6;  // of a byte after the first
 constexpr uint8_t kFollowerMask = 0xC0, kFollower = 0x80, kPayloadMask = 0x3F;
+constexpr int kSurrogateBits = 10;  // of the code point, in each surrogate of a pair
+constexpr char32_t kSurrogateMask = (1 << kSurrogateBits) - 1;
+
+// The first byte of a sequence of 1 to 4 bytes: its length's bits under the mask, and the code point's below it.
+struct Lead {
+    uint8_t mask, bits;
+    char32_t lowest;  // of the sequences of that length, so that no code point has two of them
+};
+constexpr Lead kLeads[] = {{0x80, 0x00, 0}, {0xE0, 0xC0, 0x80}, {0xF0, 0xE0, 0x800}, {0xF8, 0xF0, kSupplementary}};
 
 bool isHigh(char32_t unit) { return unit >= kHighSurrogates && unit < kLowSurrogates; }
 bool isLow(char32_t unit) { return unit >= kLowSurrogates && unit < kSurrogatesEnd; }
 
 void appendUtf8(std::string& text, char32_t code) {
-    const auto follower = [&](int shift) { text += static_cast<char>(kFollower | ((code >> shift) & kPayloadMask)); };
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | code >> kPayloadBits);
-        follower(0);
-    } else if (code < kSupplementary) {
-        text += static_cast<char>(0xE0 | code >> (2 * kPayloadBits));
-        follower(kPayloadBits);
-        follower(0);
-    } else {
-        text += static_cast<char>(0xF0 | code >> (3 * kPayloadBits));
-        follower(2 * kPayloadBits);
-        follower(kPayloadBits);
-        follower(0);
+    size_t length = 1;
+    while (length < std::size(kLeads) && code >= kLeads[length].lowest) ++length;
+    const int followers = static_cast<int>(length) - 1;
+    text += static_cast<char>(kLeads[length - 1].bits | code >> (followers * kPayloadBits));
+    for (int shift = (followers - 1) * kPayloadBits; shift >= 0; shift -= kPayloadBits) {
+        text += static_cast<char>(kFollower | ((code >> shift) & kPayloadMask));
     }
 }
 
@@ -44,11 +44,6 @@ struct Decoded {
 };
 
 Decoded decodeUtf8(std::string_view text, size_t start) {
-    struct Lead {
-        uint8_t mask, bits;
-        char32_t lowest;  // of the sequences of that length, so that no code point has two of them
-    };
-    constexpr Lead kLeads[] = {{0x80, 0x00, 0}, {0xE0, 0xC0, 0x80}, {0xF0, 0xE0, 0x800}, {0xF8, 0xF0, kSupplementary}};
     const auto lead = static_cast<uint8_t>(text[start]);
     for (size_t length = 1; length <= std::size(kLeads); ++length) {
         const Lead& form = kLeads[length - 1];
@@ -73,7 +68,7 @@ std::string utf8Of(std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t code = text[i];
         if (isHigh(code) && i + 1 < text.size() && isLow(text[i + 1])) {
-            code = kSupplementary + ((code - kHighSurrogates) << 10) + (text[++i] - kLowSurrogates);
+            code = kSupplementary + ((code - kHighSurrogates) << kSurrogateBits) + (text[++i] - kLowSurrogates);
         }
         appendUtf8(utf8, code);
     }
@@ -94,8 +89,8 @@ std::u16string utf16Of(std::string_view text) {
         if (decoded.code < kSupplementary) {
             utf16 += static_cast<char16_t>(decoded.code);
         } else {
-            utf16 += static_cast<char16_t>(kHighSurrogates + ((decoded.code - kSupplementary) >> 10));
-            utf16 += static_cast<char16_t>(kLowSurrogates + ((decoded.code - kSupplementary) & 0x3FF));
+            utf16 += static_cast<char16_t>(kHighSurrogates + ((decoded.code - kSupplementary) >> kSurrogateBits));
+            utf16 += static_cast<char16_t>(kLowSurrogates + ((decoded.code - kSupplementary) & kSurrogateMask));
         }
     }
     return utf16;
