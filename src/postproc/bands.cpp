@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "framework/injected_failure.h"
 
@@ -32,7 +33,7 @@ void BandWorkers::runPass(Pass pass) {
     pass.placeColumns = pass.columnCount + (pass.second != nullptr ? kLagColumns : 0);
     // Bands without a row change nothing.
     pass.bandCount = std::clamp(std::min(pass.bandCount, pass.placeRows), 1, kMaxBands);
-    pass.blockRows = blockRows(pass);
+    pass.blockCount = blockCount(pass);
     startThreads(pass.bandCount - 1);
     pass.threadBands = std::min(threadCount_, pass.bandCount - 1);
     for (Progress& band : progress_) {
@@ -49,8 +50,8 @@ void BandWorkers::runPass(Pass pass) {
         }
         passPosted_.notify_all();
     }
-    for (int row = 0; row < pass.placeRows; row += pass.blockRows) {
-        if (pass.isCallersBand(pass.bandOf(row))) runBlock(pass, row);
+    for (int block = 0; block < pass.blockCount; ++block) {
+        if (pass.isCallersBand(block % pass.bandCount)) runBlock(pass, block);
     }
     if (pass.threadBands > 0) {
         std::unique_lock lock(mutex_);
@@ -58,41 +59,56 @@ void BandWorkers::runPass(Pass pass) {
     }
 }
 
-// The bands start one after the other, each twice its block's height in columns after the band above. So the blocks
-// are as high as lets every band start within the first row, and each band has the same number of them.
-int BandWorkers::blockRows(const Pass& pass) {
-    const int highest = std::max(1, pass.placeColumns / (2 * pass.bandCount));
+// The bands start one after the other, each about its block's height in columns after the band above. So the blocks
+// are as high as lets every band start within the first half of the first row, as a band that starts late leaves the
+// others waiting at the end; and each band has the same number of them where the picture has the rows.
+int BandWorkers::blockCount(const Pass& pass) {
+    const int highest = std::max(1, pass.placeColumns / (2 * kRowLag * pass.bandCount));
     const int perBand = (pass.placeRows + pass.bandCount * highest - 1) / (pass.bandCount * highest);
-    return (pass.placeRows + pass.bandCount * perBand - 1) / (pass.bandCount * perBand);
+    return std::min(pass.bandCount * perBand, pass.placeRows);
 }
 
-// Row j of the block filters column step - 2 j at each step: one column behind the row above it and the column after,
-// as the order of the macroblocks requires. Only the first row waits for another band. With two filters, a step takes
-// first on all its rows and then second, which is the order of the places for all that either touches, as second
-// reaches no row that first reaches in the rows below; so each kernel runs several times in a row.
-void BandWorkers::runBlock(const Pass& pass, int firstRow) {
+// At step s, row j of the block filters the kRunColumns columns from s kRunColumns - kRowLag j: the row above has
+// filtered kRowLag columns further, up to the column after its own, as the order of the macroblocks requires. Only
+// the first row waits for another band. With two filters, a step takes first on all its rows and then second, which is
+// the order of the places for all that either touches, as second reaches no row that first reaches in the rows below;
+// so each kernel runs several times in a row.
+void BandWorkers::runBlock(const Pass& pass, int block) {
     const int width = pass.placeColumns;
-    const int rows = std::min(pass.blockRows, pass.placeRows - firstRow);
+    const int firstRow = pass.firstRowOf(block);
+    const int rows = pass.firstRowOf(block + 1) - firstRow;
     const int lastRow = firstRow + rows - 1;
-    Progress& band = progress_[pass.bandOf(firstRow)];
+    Progress& band = progress_[block % pass.bandCount];
     int known = 0;
-    for (int step = 0; step < width + 2 * (rows - 1); ++step) {
-        const int beyond = step - width + 1;  // columns past the last, in the first row
-        const int fromRow = firstRow + (beyond > 0 ? (beyond + 1) / 2 : 0);
-        const int toRow = firstRow + std::min(rows, step / 2 + 1);
+    const auto runOf = [&](int step, int row) {
+        const int from = step * kRunColumns - kRowLag * (row - firstRow);
+        return std::pair{std::max(from, 0), std::min(from + kRunColumns, width)};
+    };
+    const int steps = (width + kRowLag * (rows - 1) + kRunColumns - 1) / kRunColumns;
+    for (int step = 0; step < steps; ++step) {
+        // The rows that have columns at this step: those whose run begins before the last column and ends after the
+        // first.
+        const int beyond = step * kRunColumns - width;  // of the first row's run, past the last column
+        const int fromRow = firstRow + (beyond >= 0 ? beyond / kRowLag + 1 : 0);
+        const int toRow = firstRow + std::min(rows, (step * kRunColumns + kRunColumns - 1) / kRowLag + 1);
         for (int row = fromRow; row < toRow; ++row) {
-            const int column = step - 2 * (row - firstRow);
-            if (row == firstRow && row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
-            filterFirstAt(pass, column, row);
+            const auto [from, to] = runOf(step, row);
+            for (int column = from; column < to; ++column) {
+                if (row == firstRow && row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
+                filterFirstAt(pass, column, row);
+            }
         }
-        for (int row = fromRow; row < toRow; ++row) filterSecondAt(pass, step - 2 * (row - firstRow), row);
+        for (int row = fromRow; row < toRow; ++row) {
+            const auto [from, to] = runOf(step, row);
+            for (int column = from; column < to; ++column) filterSecondAt(pass, column, row);
+        }
         if (toRow - 1 != lastRow) continue;
         // One band alone waits on this one: the band below it (band 0 waits on the last), one block at a time. So
         // `awaited` holds one request, which its waiter clears; a second waiter could have its request overwritten or
         // cleared, and sleep with nobody to wake it.
         // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
         // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
-        const int count = lastRow * width + step - 2 * (rows - 1) + 1;
+        const int count = lastRow * width + runOf(step, lastRow).second;
         band.done.store(count, std::memory_order_seq_cst);
         const int awaited = band.awaited.load(std::memory_order_seq_cst);
         if (awaited != 0 && count >= awaited) {
@@ -175,9 +191,7 @@ void BandWorkers::serve(int band, unsigned seenPass) {
         if (band > pass_.threadBands) continue;
         const Pass pass = pass_;
         lock.unlock();
-        for (int row = band * pass.blockRows; row < pass.placeRows; row += pass.bandCount * pass.blockRows) {
-            runBlock(pass, row);
-        }
+        for (int block = band; block < pass.blockCount; block += pass.bandCount) runBlock(pass, block);
         lock.lock();
         if (--unfinishedBands_ == 0) bandsDone_.notify_all();
     }

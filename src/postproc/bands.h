@@ -28,11 +28,13 @@ public:
 
     // Calls filter(mbX, mbY) once for every macroblock. The rows are cut into blocks of a few rows, dealt out to the
     // bands (1 to kMaxBands) in turn, so that most rows have the row above in the cache of their own thread. A band
-    // takes its blocks in order, and the rows of a block side by side, each two columns behind the row above it; a
-    // macroblock waits until the row above is done up to the column after its own. So every macroblock comes after
-    // its neighbours above and to the left, and before those below and to the right, as in raster order. When filtering
-    // a macroblock reaches no further than its eight neighbours, and touches no sample that the filtering of a
-    // macroblock two rows or columns away touches, the result is that of raster order, whatever `bandCount`.
+    // takes its blocks in order, and the rows of a block side by side, each a column behind the row above it, and
+    // kRunColumns macroblocks at a time, so that each cache line of a row serves all the macroblocks that it holds
+    // before the other rows take their turn; a macroblock waits until the row above is done up to the column after its
+    // own. So every macroblock comes after its neighbours above and to the left, and before those below and to the
+    // right, as in raster order. When filtering a macroblock reaches no further than its eight neighbours, and touches
+    // no sample that the filtering of a macroblock two rows or columns away touches, the result is that of raster
+    // order, whatever `bandCount`.
     //
     // Once a row is final, finishRows(fromRow, toRow) receives it, from the thread that made it so: each row once, in
     // ranges that may be finished side by side with each other and with the filtering of the rows below.
@@ -45,6 +47,9 @@ public:
     void run(int rowCount, int columnCount, int bandCount, Reach reach, const Filter& filter) {
         run(rowCount, columnCount, bandCount, reach, filter, [](int /*fromRow*/, int /*toRow*/) {});
     }
+
+    static constexpr int kRowLag = 1;
+    static constexpr int kRunColumns = 4;  // a luma row of 64 bytes, a cache line
 
     // Two filters in one pass, so that the bands wait for each other once for both. The places run kLagRows rows and
     // kLagColumns columns beyond the picture, in the order above: at each, first(mbX, mbY) on its macroblock, and
@@ -84,14 +89,17 @@ private:
         Reach reach = Reach::OwnRow;
         Call* second = nullptr;  // or one filter alone
         const void* secondFunction = nullptr;
-        int blockRows = 1;
+        int blockCount = 1;   // at least bandCount, and at most placeRows
         int threadBands = 0;  // bands 1 to threadBands have threads of their own
         // The places that the bands go through: the macroblocks, and with a second filter, the places where only
         // the second filter is left to do.
         int placeRows = 0;
         int placeColumns = 0;
 
-        int bandOf(int row) const { return row / blockRows % bandCount; }
+        // The blocks share the rows out evenly: their heights differ by a row at most.
+        int firstRowOf(int block) const { return placeRows * block / blockCount; }
+        int blockOf(int row) const { return ((row + 1) * blockCount - 1) / placeRows; }
+        int bandOf(int row) const { return blockOf(row) % bandCount; }
         bool isCallersBand(int band) const { return band == 0 || band > threadBands; }
     };
 
@@ -109,8 +117,8 @@ private:
     void runPass(Pass pass);
     void startThreads(int count);
     void serve(int band, unsigned seenPass);
-    static int blockRows(const Pass& pass);
-    void runBlock(const Pass& pass, int firstRow);
+    static int blockCount(const Pass& pass);
+    void runBlock(const Pass& pass, int block);
     // The filtering at a place, first and then second, each with the finishing of the row that it makes final.
     static void filterFirstAt(const Pass& pass, int column, int row);
     static void filterSecondAt(const Pass& pass, int column, int row);
