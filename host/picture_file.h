@@ -14,8 +14,8 @@ namespace qumo::host {
 
 // Written in place, whether a plain file or a device, and opened (and emptied) when its first picture is to be
 // written, which for a BMP file is at `finish`: a run that decodes none leaves the file as it was, and one that fails
-// later leaves the pictures before. Throws
-// std::runtime_error, with the system's reason, where the file cannot be written.
+// later leaves the pictures before. Throws std::runtime_error, with the system's reason, where the file cannot be
+// written.
 class PictureFile {
 public:
     PictureFile(const Options& options, const VideoStream& video);

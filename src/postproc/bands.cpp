@@ -94,6 +94,7 @@ void BandWorkers::runBlock(const Pass& pass, int block) {
         for (int row = fromRow; row < toRow; ++row) {
             const auto [from, to] = runOf(step, row);
             for (int column = from; column < to; ++column) {
+                // Up to the column after its own, in the row above.
                 if (row == firstRow && row > 0) waitForRowAbove(pass, row, std::min(column + 2, width), known);
                 filterFirstAt(pass, column, row);
             }
@@ -102,19 +103,21 @@ void BandWorkers::runBlock(const Pass& pass, int block) {
             const auto [from, to] = runOf(step, row);
             for (int column = from; column < to; ++column) filterSecondAt(pass, column, row);
         }
-        if (toRow - 1 != lastRow) continue;
-        // One band alone waits on this one: the band below it (band 0 waits on the last), one block at a time. So
-        // `awaited` holds one request, which its waiter clears; a second waiter could have its request overwritten or
-        // cleared, and sleep with nobody to wake it.
-        // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other.
-        // Taking the sleeper's lock before the notification closes the window between its last look and its sleep.
-        const int count = lastRow * width + runOf(step, lastRow).second;
-        band.done.store(count, std::memory_order_seq_cst);
-        const int awaited = band.awaited.load(std::memory_order_seq_cst);
-        if (awaited != 0 && count >= awaited) {
-            { const std::lock_guard sleeper(band.sleeping); }
-            band.advanced.notify_all();
-        }
+        if (toRow - 1 == lastRow) publish(band, lastRow * width + runOf(step, lastRow).second);
+    }
+}
+
+// One band alone waits on this one: the band below it (band 0 waits on the last), one block at a time. So `awaited`
+// holds one request, which its waiter clears; a second waiter could have its request overwritten or cleared, and sleep
+// with nobody to wake it.
+void BandWorkers::publish(Progress& band, int count) {
+    // Ordered with the sleeper's store of `awaited` and its load of `done`: one of the two sees the other. Taking the
+    // sleeper's lock before the notification closes the window between its last look and its sleep.
+    band.done.store(count, std::memory_order_seq_cst);
+    const int awaited = band.awaited.load(std::memory_order_seq_cst);
+    if (awaited != 0 && count >= awaited) {
+        { const std::lock_guard sleeper(band.sleeping); }
+        band.advanced.notify_all();
     }
 }
 

@@ -119,6 +119,8 @@ private:
     void serve(int band, unsigned seenPass);
     static int blockCount(const Pass& pass);
     void runBlock(const Pass& pass, int block);
+    // Says that the band has filtered `count` macroblocks, and wakes the band below where it sleeps until then.
+    static void publish(Progress& band, int count);
     // The filtering at a place, first and then second, each with the finishing of the row that it makes final.
     static void filterFirstAt(const Pass& pass, int column, int row);
     static void filterSecondAt(const Pass& pass, int column, int row);
