@@ -97,7 +97,8 @@ typedef DecoderResult (*DecoderEntry)(void* handle, DecoderOp op, void* param1, 
  *     QM51                       its arithmetic-coded variant
  *     QUM3 QUM4 QUM5 QUM6 QLNC   the older family
  *     QAVC                       H.264 with CAVLC, as an Annex B byte stream
- *     YV12 QYUV                  raw planar pictures: V before U where DecoderInitRecord.inputFourCC is YV12,
+ *     YV12 QYUV                  raw planar pictures, one to a chunk, whose stride is their width (see
+ *                                planarPictureSize): V before U where DecoderInitRecord.inputFourCC is YV12,
  *                                U before V for any other input code
  */
 QUMO_API DecoderEntry selectDecoderEntry(uint32_t codecId);
@@ -107,8 +108,8 @@ QUMO_API DecoderEntry selectDecoderEntry(uint32_t codecId);
 /*
  * With s the stride in pixels and h the height:
  * - A planar picture is top-down: h rows of s luma bytes, then two chroma planes of h/2 rows of s/2 bytes, the first
- *   at byte s x h and the second at byte 5 x s x h / 4, all divisions rounding down. Where s or h is odd, some
- *   bytes between the two chroma planes are left unwritten. The picture takes planarPictureSize(s, h) bytes.
+ *   at byte s x h and the second at byte 5 x s x h / 4, all divisions rounding down. Where s or h is odd, the
+ *   bytes between the two chroma planes may be left unwritten. The picture takes planarPictureSize(s, h) bytes.
  * - A packed picture is h rows of s pixels. Rows of 24-bit pixels are padded to a multiple of four bytes.
  * - MPEG-4, QM51 and the older family convert the last columns of an RGB picture whose width is not a multiple of 16
  *   with the portable converter, whose values may be 1 away from those of the SIMD converters of the other columns.

@@ -59,13 +59,16 @@ struct Bits {
 
     uint32_t read(int count) {
         uint32_t value = 0;
-        for (int i = 0; i < count; ++i, ++position) value = value << 1 | (bytes.at(position / 8) >> (7 - position % 8) & 1);
+        for (int i = 0; i < count; ++i, ++position) {
+            value = value << 1 | (bytes.at(position / 8) >> (7 - position % 8) & 1);
+        }
         return value;
     }
     void write(int count, uint32_t value) {
         for (int i = count - 1; i >= 0; --i, ++position) {
             const uint8_t bit = 0x80 >> position % 8;
-            bytes.at(position / 8) = (value >> i & 1) != 0 ? bytes.at(position / 8) | bit : bytes.at(position / 8) & ~bit;
+            bytes.at(position / 8) =
+                (value >> i & 1) != 0 ? bytes.at(position / 8) | bit : bytes.at(position / 8) & ~bit;
         }
     }
 };
@@ -76,25 +79,25 @@ bool setLayerSize(Bytes& chunk, int width, int height) {
     for (size_t i = 0; i + 4 < chunk.size(); ++i) {
         if (chunk[i] != 0 || chunk[i + 1] != 0 || chunk[i + 2] != 1 || (chunk[i + 3] & 0xF0) != 0x20) continue;
         Bits bits{chunk, 8 * (i + 4)};
-        bits.read(1 + 8);                                // random_accessible_vol, video_object_type_indication
-        if (bits.read(1) != 0) bits.read(4 + 3);         // is_object_layer_identifier: verid, priority
-        if (bits.read(4) == 0xF) bits.read(8 + 8);       // aspect_ratio_info: extended PAR
-        if (bits.read(1) != 0) {                         // vol_control_parameters
-            bits.read(2 + 1);                            // chroma_format, low_delay
-            if (bits.read(1) != 0) bits.read(79);        // vbv_parameters
+        bits.read(1 + 8);                           // random_accessible_vol, video_object_type_indication
+        if (bits.read(1) != 0) bits.read(4 + 3);    // is_object_layer_identifier: verid, priority
+        if (bits.read(4) == 0xF) bits.read(8 + 8);  // aspect_ratio_info: extended PAR
+        if (bits.read(1) != 0) {                    // vol_control_parameters
+            bits.read(2 + 1);                       // chroma_format, low_delay
+            if (bits.read(1) != 0) bits.read(79);   // vbv_parameters
         }
-        if (bits.read(2) != 0) return false;             // video_object_layer_shape: rectangular alone
-        bits.read(1);                                    // marker
-        const uint32_t resolution = bits.read(16);       // vop_time_increment_resolution
-        bits.read(1);                                    // marker
-        if (bits.read(1) != 0) {                         // fixed_vop_rate
+        if (bits.read(2) != 0) return false;        // video_object_layer_shape: rectangular alone
+        bits.read(1);                               // marker
+        const uint32_t resolution = bits.read(16);  // vop_time_increment_resolution
+        bits.read(1);                               // marker
+        if (bits.read(1) != 0) {                    // fixed_vop_rate
             int length = 1;
             while ((1u << length) < resolution) ++length;
             bits.read(length);
         }
-        bits.read(1);
+        bits.read(1);  // marker
         bits.write(13, width);
-        bits.read(1);
+        bits.read(1);  // marker
         bits.write(13, height);
         return true;
     }
