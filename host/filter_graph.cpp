@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "qumo/decoder.h"
 #include "qumo/filter.h"
 
 // The base classes belong to a module, which names the classes it serves: a program that only uses them serves none.
@@ -73,12 +74,14 @@ HRESULT ChunkSource::Pin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_P
 
 namespace {
 
-// As the decoder lays a picture out: planar formats as three planes, only 24-bit rows padded.
+// As the decoder lays a picture out: planar formats as planarPictureSize counts them, only 24-bit rows padded.
 size_t decodedSize(const BITMAPINFOHEADER& header) {
     constexpr DWORD kYv12 = 'Y' | 'V' << 8 | '1' << 16 | '2' << 24;
     const size_t width = static_cast<size_t>(std::abs(header.biWidth));
     const size_t height = static_cast<size_t>(std::abs(header.biHeight));
-    if (header.biCompression == kYv12) return width * height + 2 * (width / 2) * (height / 2);
+    if (header.biCompression == kYv12) {
+        return planarPictureSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    }
     if (header.biBitCount == 24) return (3 * width + 3) / 4 * 4 * height;
     return width * (header.biBitCount / 8) * height;
 }

@@ -97,7 +97,8 @@ typedef DecoderResult (*DecoderEntry)(void* handle, DecoderOp op, void* param1, 
  *     QM51                       its arithmetic-coded variant
  *     QUM3 QUM4 QUM5 QUM6 QLNC   the older family
  *     QAVC                       H.264 with CAVLC, as an Annex B byte stream
- *     YV12 QYUV                  raw planar pictures: V before U where DecoderInitRecord.inputFourCC is YV12,
+ *     YV12 QYUV                  raw planar pictures, one to a chunk, whose stride is their width (see
+ *                                planarPictureSize): V before U where DecoderInitRecord.inputFourCC is YV12,
  *                                U before V for any other input code
  */
 QUMO_API DecoderEntry selectDecoderEntry(uint32_t codecId);
@@ -106,8 +107,9 @@ QUMO_API DecoderEntry selectDecoderEntry(uint32_t codecId);
 
 /*
  * With s the stride in pixels and h the height:
- * - A planar picture is top-down: s x h luma bytes, then two chroma planes of h/2 rows of s/2 bytes, the second at
- *   byte 5 x s x h / 4.
+ * - A planar picture is top-down: h rows of s luma bytes, then two chroma planes of h/2 rows of s/2 bytes, the first
+ *   at byte s x h and the second at byte 5 x s x h / 4, all divisions rounding down. Where s or h is odd, the
+ *   bytes between the two chroma planes may be left unwritten. The picture takes planarPictureSize(s, h) bytes.
  * - A packed picture is h rows of s pixels. Rows of 24-bit pixels are padded to a multiple of four bytes.
  * - MPEG-4, QM51 and the older family convert the last columns of an RGB picture whose width is not a multiple of 16
  *   with the portable converter, whose values may be 1 away from those of the SIMD converters of the other columns.
@@ -126,6 +128,14 @@ enum {
     OUTPUT_IYUV = QUMO_FOURCC('I', 'Y', 'U', 'V'), /* as OUTPUT_I420 */
     OUTPUT_USER = QUMO_FOURCC('U', 'S', 'E', 'R')  /* MPEG-4 and the older family: nothing is written to the output */
 };
+
+/* The bytes of a planar picture of `stride` pixels a row and `height` rows, to the end of its second chroma plane;
+   0 where either is negative. */
+static inline uint64_t planarPictureSize(int32_t stride, int32_t height) {
+    const uint64_t columns = stride > 0 ? (uint64_t)stride : 0, rows = height > 0 ? (uint64_t)height : 0;
+    const uint64_t luma = columns * rows;
+    return luma + luma / 4 + (columns / 2) * (rows / 2);
+}
 
 typedef struct OutputFormatRecord {
     uint32_t compression; /* an OUTPUT_ code */

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "qumo/decoder.h"
+
 namespace qumo::filter {
 namespace {
 
@@ -86,7 +88,7 @@ std::optional<size_t> decodedPictureSize(const BITMAPINFOHEADER& header, LONG st
     const size_t pixels = static_cast<size_t>(stride), rows = static_cast<size_t>(std::abs(height));
     if (header.biCompression == fourCCFromString("YV12") || header.biCompression == fourCCFromString("I420") ||
         header.biCompression == fourCCFromString("IYUV")) {
-        return pixels * rows + 2 * (pixels / 2) * (rows / 2);
+        return planarPictureSize(stride, static_cast<int32_t>(rows));
     }
     switch (header.biBitCount) {
         case 16: return 2 * pixels * rows;

@@ -36,8 +36,8 @@ const RECT& sourceRect(const AM_MEDIA_TYPE& type);
 // The image size of a bitmap header, rows padded to four bytes; nothing for a size out of range.
 std::optional<uint32_t> bitmapImageSize(const BITMAPINFOHEADER& header);
 
-// The bytes that the decoder writes for a picture of `header`'s format, `stride` pixels a row and `height` rows;
-// nothing for a format that it cannot write or a size out of range.
+// The bytes that the decoder writes for a picture of `header`'s format, `stride` pixels a row and `height` rows (a
+// planar one as planarPictureSize counts them); nothing for a format that it cannot write or a size out of range.
 std::optional<size_t> decodedPictureSize(const BITMAPINFOHEADER& header, LONG stride, LONG height);
 
 // Output type `position` of the list for a `width` x `height` input: YUY2, YV12, RGB32, RGB24, RGB555, RGB565, or

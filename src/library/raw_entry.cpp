@@ -63,11 +63,14 @@ void copyPlane(const uint8_t* src, int width, int height, uint8_t* dst, int dstS
 }
 
 DecoderResult decodeFrame_yuv(RawYuvHandle& raw, const DecoderFrameRecord& frame) {
+    // A chunk holds a planar picture whose stride is its width.
     const int chromaWidth = raw.width / 2;
     const int chromaHeight = raw.height / 2;
-    const int firstChroma = raw.width * raw.height;
-    const int secondChroma = firstChroma + firstChroma / 4;
-    if (frame.input == nullptr || frame.inputLength < secondChroma + chromaWidth * chromaHeight) return RESULT_INVALID;
+    const PlanarLayout layout(raw.width, raw.height);
+    if (frame.input == nullptr || frame.inputLength < 0 ||
+        static_cast<uint64_t>(frame.inputLength) < planarPictureSize(raw.width, raw.height)) {
+        return RESULT_INVALID;
+    }
     if (frame.output == nullptr) return RESULT_OK;
 
     // The last column or row of an odd size has no chroma of its own, and takes its neighbour's from the margin.
@@ -77,8 +80,8 @@ DecoderResult decodeFrame_yuv(RawYuvHandle& raw, const DecoderFrameRecord& frame
         if (!paddedPictureInit(picture, raw.width, raw.height, kEdge)) return RESULT_OUT_OF_MEMORY;
         paddedPictureFill(picture, 0, kNoColor, kNoColor);
     }
-    const uint8_t* u = frame.input + (raw.vFirst ? secondChroma : firstChroma);
-    const uint8_t* v = frame.input + (raw.vFirst ? firstChroma : secondChroma);
+    const uint8_t* u = frame.input + (raw.vFirst ? layout.secondChroma : layout.firstChroma);
+    const uint8_t* v = frame.input + (raw.vFirst ? layout.firstChroma : layout.secondChroma);
     copyPlane(frame.input, raw.width, raw.height, picture.originY, picture.lumaStride);
     copyPlane(u, chromaWidth, chromaHeight, picture.originU, picture.chromaStride);
     copyPlane(v, chromaWidth, chromaHeight, picture.originV, picture.chromaStride);

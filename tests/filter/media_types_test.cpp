@@ -83,6 +83,10 @@ TEST(OutputMediaTypes, CountTheBytesThatTheDecoderWrites) {
     header.biCompression = fourCCFromString("YV12");
     header.biBitCount = 12;
     EXPECT_EQ(decodedPictureSize(header, 6, -4), 6u * 4 + 2 * 3 * 2);
+    // At an odd size the second chroma plane starts 5/4 of the luma in, past the end of the first.
+    EXPECT_EQ(decodedPictureSize(header, 11, 5), 55u + 10 + 3 + 10);
+    header.biCompression = fourCCFromString("I420");
+    EXPECT_EQ(decodedPictureSize(header, 10, -5), 50u + 10 + 2 + 10);
     header.biCompression = BI_RGB;
     header.biBitCount = 24;
     EXPECT_EQ(decodedPictureSize(header, 3, 2), 12u * 2);  // 9 bytes a row, padded to 12

@@ -110,6 +110,36 @@ TEST_F(Transform, RefusesAnOutputSampleTooSmallAndWritesNothing) {
     EXPECT_NE(enough.bytes(), Bytes(kWidth * kHeight * 4, 0xAA));
 }
 
+// At an odd size the decoder writes the second chroma plane 5/4 of the luma in: the sample must hold all of it, and
+// says that it does.
+TEST(OddSizeTransform, CountsTheChromaPlaneLaidOutSecond) {
+    constexpr LONG kOddWidth = 11, kOddHeight = 5;
+    constexpr size_t kLuma = 55, kFirstChromaEnd = kLuma + 2 * 5, kSecondChroma = 68, kPicture = kSecondChroma + 2 * 5;
+    HRESULT result = S_OK;
+    auto* filter = new CDecoderFilter(nullptr, &result);
+    filter->NonDelegatingAddRef();
+    const CMediaType input = host::videoInputType(kRaw, kOddWidth, kOddHeight, 400000);
+    CMediaType yv12;
+    ASSERT_EQ(buildOutputMediaType(yv12, 1, kOddWidth, kOddHeight, false), S_OK);
+    ASSERT_EQ(filter->SetMediaType(PINDIR_INPUT, &input), S_OK);
+    ASSERT_EQ(filter->SetMediaType(PINDIR_OUTPUT, &yv12), S_OK);
+
+    Bytes picture(kPicture);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(20 + i);
+    FakeSample chunk(picture);
+    FakeSample small(Bytes(kPicture - 1, 0xAA));
+    EXPECT_EQ(filter->Transform(&chunk, &small), VFW_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(small.bytes(), Bytes(kPicture - 1, 0xAA));
+
+    // A YV12 picture comes out as it went in, but for the bytes between the chroma planes.
+    FakeSample enough(Bytes(kPicture, 0xAA));
+    EXPECT_EQ(filter->Transform(&chunk, &enough), S_OK);
+    std::fill(picture.begin() + kFirstChromaEnd, picture.begin() + kSecondChroma, 0xAA);
+    EXPECT_EQ(enough.bytes(), picture);
+    EXPECT_EQ(enough.GetActualDataLength(), static_cast<long>(kPicture));
+    filter->NonDelegatingRelease();
+}
+
 TEST_F(Transform, FollowsADownstreamTypeChange) {
     const CMediaType rgb32 = outputType(2);
     ASSERT_EQ(filter->SetMediaType(PINDIR_OUTPUT, &rgb32), S_OK);

@@ -11,7 +11,7 @@ size_t outputSize(const OutputFormatRecord& format) {
     switch (format.compression) {
         case OUTPUT_I420:
         case OUTPUT_IYUV:
-        case OUTPUT_YV12: return width * height * 3 / 2;
+        case OUTPUT_YV12: return planarPictureSize(format.width, static_cast<int32_t>(height));
         case OUTPUT_YUY2:
         case OUTPUT_UYVY:
         case OUTPUT_BITFIELDS: return 2 * width * height;

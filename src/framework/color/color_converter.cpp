@@ -119,9 +119,10 @@ void convertPicture(uint8_t* dst, int width, int height, const PaddedPicture& pi
                                dst + topRow * packedRowPitch(width, descriptor.bytesPerPixel), columns, rows,
                                descriptor.bottomUp ? -width : width, adjust);
     } else if (descriptor.planarFrame != nullptr) {
-        const ptrdiff_t lumaSize = ptrdiff_t{width} * height;
+        const PlanarLayout layout(width, height);
         descriptor.planarFrame(picture.originY, picture.lumaStride, chroma1, chroma2, picture.chromaStride, dst, width,
-                               dst + lumaSize, dst + lumaSize + lumaSize / 4, width / 2, columns, rows, adjust);
+                               dst + layout.firstChroma, dst + layout.secondChroma, layout.chromaStride, columns, rows,
+                               adjust);
     }
 }
 

@@ -1,10 +1,12 @@
 // Conversion from planar 4:2:0 to the output formats, and the choice of converters for a format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/color/color_adjust.h"
 #include "framework/cpu.h"
+#include "qumo/decoder.h"
 
 namespace qumo {
 
@@ -28,6 +30,20 @@ using PlanarColorConverter = void(const uint8_t* y, int yStride, const uint8_t* 
     if (bytesPerPixel != 3) return stride * bytesPerPixel;
     return stride < 0 ? -((-3 * stride + 3) & ~3) : (3 * stride + 3) & ~3;
 }
+
+// Where the planes of a planar picture of `stride` pixels a row and `height` rows lie in the caller's buffer: the
+// luma at its start, the first chroma plane right after it, and the second so that it ends planarPictureSize bytes
+// in. Both chroma planes have height / 2 rows of chromaStride bytes.
+struct PlanarLayout {
+    PlanarLayout(int stride, int height)
+        : chromaStride(stride / 2),
+          firstChroma(ptrdiff_t{stride} * height),
+          secondChroma(static_cast<ptrdiff_t>(planarPictureSize(stride, height)) -
+                       ptrdiff_t{chromaStride} * (height / 2)) {}
+
+    int chromaStride;
+    ptrdiff_t firstChroma, secondChroma;
+};
 
 // A packed format has the three packed converters and a planar format the three planar ones. The narrow converters
 // are always the portable ones; the macroblock converters take exactly 16 columns.

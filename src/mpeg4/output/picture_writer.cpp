@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/color/color_converter.h"
 #include "mpeg4/core/kernel_table.h"
 #include "mpeg4/output/output_window.h"
 
@@ -36,12 +37,12 @@ void writePlanar(const OutputState& output, const OutputWindow& window, const So
     PlanarColorConverter* convert = area.isNarrow()       ? converters.planarNarrow
                                     : area.isMacroblock() ? converters.planarMacroblock
                                                           : converters.planarFrame;
-    const ptrdiff_t lumaSize = ptrdiff_t{window.stride} * window.height;
-    const int chromaStride = window.stride / 2;
-    uint8_t* chroma1 = window.buffer + lumaSize + ptrdiff_t{area.y / 2} * chromaStride + area.x / 2;
+    const PlanarLayout layout(window.stride, window.height);
+    const ptrdiff_t chromaOffset = ptrdiff_t{area.y / 2} * layout.chromaStride + area.x / 2;
     convert(source.luma, source.lumaStride, source.chroma1, source.chroma2, source.chromaStride,
-            window.pixel(area.x, area.y), window.stride, chroma1, chroma1 + lumaSize / 4, chromaStride, area.width,
-            area.height, output.colorAdjust);
+            window.pixel(area.x, area.y), window.stride, window.buffer + layout.firstChroma + chromaOffset,
+            window.buffer + layout.secondChroma + chromaOffset, layout.chromaStride, area.width, area.height,
+            output.colorAdjust);
 }
 
 void writePacked(const OutputState& output, const OutputWindow& window, const Source& source, const Area& area) {
