@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #include "converter/readers/stream_parser.h"
@@ -225,8 +225,8 @@ Bytes withLayerSize(Bytes chunk, int width, int height) {
     const auto put = [&](size_t bit, int value) {
         for (int i = 0; i < 13; ++i, ++bit) {
             const auto mask = static_cast<uint8_t>(0x80 >> bit % 8);
-            chunk[bit / 8] = static_cast<uint8_t>((value >> (12 - i) & 1) != 0 ? chunk[bit / 8] | mask
-                                                                                : chunk[bit / 8] & ~mask);
+            chunk[bit / 8] =
+                static_cast<uint8_t>((value >> (12 - i) & 1) != 0 ? chunk[bit / 8] | mask : chunk[bit / 8] & ~mask);
         }
     };
     put(start + 37, width);

@@ -84,9 +84,9 @@ TEST(PictureOutput, ALayerOfAnotherSizeIsRefusedUpToOneOfTheFirstSize) {
                     std::fill(decoder.picture.begin(), decoder.picture.end(), uint8_t{0x5A});
                     EXPECT_EQ(decoder.decode(chunk), RESULT_BAD_SIZE) << what;
                     EXPECT_EQ(decoder.frameInfo.planeY, nullptr) << what;
-                    EXPECT_TRUE(std::all_of(decoder.picture.begin(), decoder.picture.end(),
-                                            [](uint8_t sample) { return sample == 0x5A; }))
-                        << what;
+                    EXPECT_TRUE(std::all_of(decoder.picture.begin(), decoder.picture.end(), [](uint8_t sample) {
+                        return sample == 0x5A;
+                    })) << what;
                 };
 
                 for (size_t i = 0; i < 3; ++i) decodes(i);
@@ -101,7 +101,8 @@ TEST(PictureOutput, ALayerOfAnotherSizeIsRefusedUpToOneOfTheFirstSize) {
                 for (size_t i = otherFirst; i < otherClip.chunks.size(); ++i) {
                     isRefused(otherClip.chunks[i], testing::Message() << "other chunk " << i);
                     const Bytes& repeat = kRepeatChunks[i % 2];
-                    isRefused(repeat, testing::Message() << "repeat of " << repeat.size() << " after other chunk " << i);
+                    isRefused(repeat, testing::Message()
+                                          << "repeat of " << repeat.size() << " after other chunk " << i);
                 }
                 for (size_t i = 3; i < firstClip.chunks.size(); ++i) decodes(i);
             }
