@@ -53,7 +53,9 @@ enum {
     OP_INIT = 0,
     /* Frees the handle and all that it holds. */
     OP_RELEASE = 1,
-    /* param1: DecoderInfoRecord. The older family answers RESULT_NOT_SUPPORTED; the raw entry writes nothing. */
+    /* param1: DecoderInfoRecord. The older family answers RESULT_NOT_SUPPORTED; the raw entry writes nothing.
+       MPEG-4 and QM51 read the chunk's headers, up to its first VOP, into the handle as OP_DECODE does, and refuse
+       what it refuses: a layer header of another size given here refuses the chunks after it, as it does there. */
     OP_GET_INFO = 2,
     /* param1: DecoderFrameRecord. param2: FrameInfoRecord or null. */
     OP_DECODE = 3,
@@ -82,7 +84,10 @@ enum {
        A stream keeps the picture size of its first header. MPEG-4 and QM51 give RESULT_BAD_SIZE, and write nothing,
        for the chunks under a later layer header (or short header) of another size, up to one of the first size;
        H.264 likewise for the slices of a sequence parameter set of another size. The older family, whose pictures
-       carry no size, takes its size from the output format. */
+       carry no size, takes its size from the output format.
+       MPEG-4 and QM51: a chunk of one or two bytes, the first 0x7F, shows the last picture again. It stands under
+       the layer header before it, and is refused as the other chunks under it are: with RESULT_BAD_SIZE, writing
+       nothing, under a refused layer header, and before any header. */
     RESULT_BAD_SIZE = 2,
     RESULT_INVALID = 3,      /* a missing handle or record; an unknown operation or format; a malformed chunk */
     RESULT_NOT_SUPPORTED = 4 /* an operation that this codec does not have; H.264: a coding tool that it lacks */

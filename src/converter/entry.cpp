@@ -1,5 +1,6 @@
 #include "converter/entry.h"
 
+#include "converter/readers/mp4_headers.h"
 #include "converter/transcoder.h"
 #include "framework/entry_protocol.h"
 #include "framework/memory.h"
@@ -55,6 +56,16 @@ DecoderResult decode(ConverterHandle& handle, const DecoderFrameRecord* frame, v
     return decoderEntry_qm50(handle.decoder.get(), OP_DECODE, &plain, frameInfo);
 }
 
+// The layer header given here holds for the chunks that follow, as that of a decoded chunk does.
+DecoderResult getInfo(ConverterHandle& handle, DecoderInfoRecord* info) {
+    if (info != nullptr && mpeg4::isChunk(info->input, info->inputLength)) {
+        StreamBitReader reader(info->input, static_cast<size_t>(info->inputLength));
+        ReadStreamHeaders(reader, handle.params);
+        if (!handle.params.hasUsableSize()) return RESULT_BAD_SIZE;
+    }
+    return decoderEntry_qm50(handle.decoder.get(), OP_GET_INFO, info, nullptr);
+}
+
 }  // namespace
 
 DecoderResult decoderEntry_qm51(void* handle, DecoderOp op, void* param1, void* param2) {
@@ -64,6 +75,7 @@ DecoderResult decoderEntry_qm51(void* handle, DecoderOp op, void* param1, void* 
 
     switch (op) {
         case OP_RELEASE: return releaseHandle(converter);
+        case OP_GET_INFO: return getInfo(*converter, static_cast<DecoderInfoRecord*>(param1));
         case OP_DECODE: return decode(*converter, static_cast<const DecoderFrameRecord*>(param1), param2);
         default: return decoderEntry_qm50(converter->decoder.get(), op, param1, param2);
     }

@@ -33,7 +33,10 @@ public:
     DecoderResult run() {
         // A picture of the older family can be as short as two bytes.
         if (mode_ == TRANSCODE_311_TO_QM51 ? input_.empty() : input_.size() < kStartCodeBytes) {
-            if (mpeg4::isRepeatChunk(input_)) output.PutBytes(input_);
+            if (!mpeg4::isRepeatChunk(input_)) return RESULT_OK;
+            // It stands under the layer header before it, and is refused with that layer's chunks.
+            if (!params.hasUsableSize()) return RESULT_BAD_SIZE;
+            output.PutBytes(input_);
             return RESULT_OK;
         }
 
@@ -113,6 +116,11 @@ Transcoded transcodeFrame(StreamParams& params, std::span<const uint8_t> input, 
     const DecoderResult result = transcoder.run();
     if (result == RESULT_BAD_SIZE && transcoder.params.isTooNarrow()) {
         std::fputs("\n\nThis stream has image width less than 32 pixels. Such streams are not supported.\n", stdout);
+    }
+    // The chunks under a layer header of a refused size are refused with it, up to a header of a usable size.
+    if (result == RESULT_BAD_SIZE) {
+        params.frameWidth = transcoder.params.frameWidth;
+        params.frameHeight = transcoder.params.frameHeight;
     }
     if (result == RESULT_BAD_SIZE || result == RESULT_OUT_OF_MEMORY) return {.result = result};
     if (result == RESULT_OK && transcoder.output.Overflowed()) {

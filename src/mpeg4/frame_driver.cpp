@@ -257,6 +257,13 @@ Attempt decodeVops(Mpeg4Handle& handle, const DecodeRequest& request) {
     return result;
 }
 
+// A repeat chunk carries no header: it stands under the layer header before it, and is refused as the VOPs under
+// that header are. Without a picture size there is no picture to repeat.
+DecoderResult repeatChunkResult(const Mpeg4Handle& handle) {
+    if (handle.headerStatus != RESULT_OK) return handle.headerStatus;
+    return handle.instance.hasFrameBuffers() ? RESULT_OK : RESULT_BAD_SIZE;
+}
+
 void beginChunk(DecoderInstance& instance, const DecodeRequest& request) {
     DecoderState& state = instance.state;
     instance.reader = Mpeg4BitReader(request.data, request.length);
@@ -271,8 +278,9 @@ DecoderResult decodeFrame(Mpeg4Handle& handle, const DecodeRequest& request) {
     DecoderInstance& instance = handle.instance;
     beginChunk(instance, request);
     if (isRepeatChunk({request.data, request.length})) {
-        if (request.output != nullptr) repeatLastFrame(instance);
-        return RESULT_OK;
+        const DecoderResult result = repeatChunkResult(handle);
+        if (result == RESULT_OK && request.output != nullptr) repeatLastFrame(instance);
+        return result;
     }
     while (true) {
         if (const DecoderResult result = readStreamHeaders(handle); result != RESULT_OK) return result;
@@ -284,7 +292,7 @@ DecoderResult decodeFrame(Mpeg4Handle& handle, const DecodeRequest& request) {
 DecoderResult decodeHeadersOnly(Mpeg4Handle& handle, const uint8_t* data, size_t length) {
     const DecodeRequest request = {.data = data, .length = length};
     beginChunk(handle.instance, request);
-    return isRepeatChunk({request.data, request.length}) ? RESULT_OK : readStreamHeaders(handle);
+    return isRepeatChunk({request.data, request.length}) ? repeatChunkResult(handle) : readStreamHeaders(handle);
 }
 
 void flush(Mpeg4Handle& handle) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #include "converter/readers/stream_parser.h"
@@ -212,6 +213,88 @@ TEST(Qm51Entry, PictureSizesBeyond2048AreRefused) {
     }
     StreamParams largest{.frameWidth = 2048, .frameHeight = 2048};
     EXPECT_NE(convertChunk(largest, qm51.chunks[1], TRANSCODE_QM51_TO_MP4).result, RESULT_BAD_SIZE);
+}
+
+// The chunk with its layer header's size replaced: 13 bits of width from bit 37 after the start code, in a layer
+// without an object layer identifier, and 13 of height from bit 51.
+Bytes withLayerSize(Bytes chunk, int width, int height) {
+    const uint8_t startCode[] = {0, 0, 1, 0x20};
+    const auto layer = std::search(chunk.begin(), chunk.end(), std::begin(startCode), std::end(startCode));
+    EXPECT_NE(layer, chunk.end());
+    const size_t start = 8 * static_cast<size_t>(layer - chunk.begin() + 4);
+    const auto put = [&](size_t bit, int value) {
+        for (int i = 0; i < 13; ++i, ++bit) {
+            const auto mask = static_cast<uint8_t>(0x80 >> bit % 8);
+            chunk[bit / 8] =
+                static_cast<uint8_t>((value >> (12 - i) & 1) != 0 ? chunk[bit / 8] | mask : chunk[bit / 8] & ~mask);
+        }
+    };
+    put(start + 37, width);
+    put(start + 51, height);
+    return chunk;
+}
+
+DecoderResult getInfo(TestDecoder& decoder, const Bytes& chunk) {
+    DecoderInfoRecord info{};
+    info.input = chunk.data();
+    info.inputLength = static_cast<int32_t>(chunk.size());
+    return decoder.call(OP_GET_INFO, &info);
+}
+
+// Mid-stream, a layer header of a size that the converter refuses, in a decoded chunk or given to get-info: the
+// chunks under it are refused and write nothing, repeat chunks among them, up to a layer header of the first size.
+TEST(Qm51Entry, TheChunksUnderALayerOfARefusedSizeAreRefused) {
+    const Clip qm51 = toQm51(visual::encodeClip(visual::drawScene(48, 32, 6), {.gop = 3}).clip);
+    const Bytes alone = play(qm51, kCodec);
+    const size_t pictureSize = alone.size() / qm51.chunks.size();
+    const Bytes kRepeatChunks[] = {{0x7F}, {0x7F, 0x7F}};
+    for (const auto& [width, height] : {std::pair{16, 32}, {2064, 32}, {48, 2064}}) {
+        for (const bool throughGetInfo : {false, true}) {
+            SCOPED_TRACE(testing::Message() << width << "x" << height << (throughGetInfo ? " through get-info" : ""));
+            TestDecoder decoder(kCodec, qm51.width, qm51.height);
+            const auto decodesAlone = [&](size_t i) {
+                ASSERT_EQ(decoder.decode(qm51.chunks[i]), RESULT_OK) << "chunk " << i;
+                EXPECT_TRUE(std::equal(decoder.picture.begin(), decoder.picture.end(),
+                                       alone.begin() + static_cast<ptrdiff_t>(i * pictureSize)))
+                    << "chunk " << i;
+            };
+            for (size_t i = 0; i < 3; ++i) decodesAlone(i);
+
+            const Bytes refused = withLayerSize(qm51.chunks[0], width, height);
+            EXPECT_EQ(throughGetInfo ? getInfo(decoder, refused) : decoder.decode(refused), RESULT_BAD_SIZE);
+            for (const Bytes& chunk : {qm51.chunks[1], kRepeatChunks[0], qm51.chunks[2], kRepeatChunks[1]}) {
+                std::fill(decoder.picture.begin(), decoder.picture.end(), uint8_t{0x5A});
+                EXPECT_EQ(decoder.decode(chunk), RESULT_BAD_SIZE) << chunk.size() << " bytes";
+                EXPECT_EQ(getInfo(decoder, chunk), RESULT_BAD_SIZE) << chunk.size() << " bytes";
+                EXPECT_TRUE(std::all_of(decoder.picture.begin(), decoder.picture.end(),
+                                        [](uint8_t sample) { return sample == 0x5A; }))
+                    << chunk.size() << " bytes";
+            }
+            for (size_t i = 3; i < qm51.chunks.size(); ++i) decodesAlone(i);
+        }
+    }
+}
+
+// A container may give the layer header apart, through get-info, and no picture size at init: the converter takes
+// the size from that header, as the decoder does.
+TEST(Qm51Entry, TheLayerHeaderMayComeApart) {
+    const Clip qm51 = toQm51(visual::encodeClip(visual::drawScene(48, 32, 3), {}).clip);
+    const Bytes alone = play(qm51, kCodec);
+    const Bytes& first = qm51.chunks[0];
+    const uint8_t vopStartCode[] = {0, 0, 1, 0xB6};
+    const auto vop = std::search(first.begin(), first.end(), std::begin(vopStartCode), std::end(vopStartCode));
+    ASSERT_NE(vop, first.end());
+
+    DecoderInitRecord init = initRecord(kCodec, {OUTPUT_I420, 12, qm51.width, qm51.height});
+    init.frameWidth = init.frameHeight = 0;
+    TestDecoder decoder(init);
+    ASSERT_EQ(getInfo(decoder, Bytes(first.begin(), vop)), RESULT_OK);
+    Bytes pictures;
+    for (size_t i = 0; i < qm51.chunks.size(); ++i) {
+        ASSERT_EQ(decoder.decode(i == 0 ? Bytes(vop, first.end()) : qm51.chunks[i]), RESULT_OK) << "chunk " << i;
+        pictures.insert(pictures.end(), decoder.picture.begin(), decoder.picture.end());
+    }
+    EXPECT_EQ(pictures, alone);
 }
 
 // Damage anywhere in the macroblock data: the chunk converts or is refused with result 3, and the next one decodes

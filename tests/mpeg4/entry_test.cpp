@@ -228,7 +228,7 @@ TEST(Mpeg4Entry, ProfileCheckingReportsAndDrops) {
 }
 
 // The layer header may come in a chunk of its own, through get-info, as a container's format block gives it. Without
-// any, there is no picture size.
+// any, there is no picture size, nor a picture to repeat.
 TEST(Mpeg4Entry, TheLayerHeaderMayComeApart) {
     const EncodedClip encoded = encodeClip(drawScene(kWidth, kHeight, 4), {});
     const Bytes& first = encoded.clip.chunks[0];
@@ -240,6 +240,7 @@ TEST(Mpeg4Entry, TheLayerHeaderMayComeApart) {
 
     TestDecoder decoder(encoded.clip.fourCC, kWidth, kHeight);
     EXPECT_EQ(decoder.decode(firstVop), RESULT_BAD_SIZE);
+    EXPECT_EQ(decoder.decode(Bytes{0x7F}), RESULT_BAD_SIZE);
     DecoderInfoRecord info{};
     info.input = headers.data();
     info.inputLength = static_cast<int32_t>(headers.size());
@@ -261,6 +262,7 @@ TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
     ASSERT_NE(layer, first.end());
     const size_t layerBit = 8 * static_cast<size_t>(layer - first.begin() + 4);
 
+    const Bytes kRepeatChunk = {0x7F};
     struct Refusal {
         int bit;  // video_object_layer_shape 1 (binary), or not_8_bit
         int reason;
@@ -278,10 +280,13 @@ TEST(Mpeg4Entry, RefusesToolsItLacksAndGoesOn) {
             EXPECT_EQ(decoder.decode(chunk), RESULT_BAD_SIZE);
             EXPECT_NE(decoder.frameInfo.unsupportedReason & refusal.reason, 0);
             EXPECT_EQ(decoder.frameInfo.planeY, nullptr);
-            EXPECT_EQ(decoder.decode(encoded.clip.chunks[1]), RESULT_BAD_SIZE);
-            EXPECT_EQ(decoder.frameInfo.unsupportedReason, 0);
-            EXPECT_EQ(decoder.frameInfo.planeY, nullptr);
-            for (const Bytes* headers : {&std::as_const(chunk), &encoded.clip.chunks[1]}) {
+            // A repeat chunk shows no picture of the layer before.
+            for (const Bytes* after : {&encoded.clip.chunks[1], &kRepeatChunk}) {
+                EXPECT_EQ(decoder.decode(*after), RESULT_BAD_SIZE);
+                EXPECT_EQ(decoder.frameInfo.unsupportedReason, 0);
+                EXPECT_EQ(decoder.frameInfo.planeY, nullptr);
+            }
+            for (const Bytes* headers : {&std::as_const(chunk), &encoded.clip.chunks[1], &kRepeatChunk}) {
                 DecoderInfoRecord info{};
                 info.input = headers->data();
                 info.inputLength = static_cast<int32_t>(headers->size());

@@ -52,35 +52,59 @@ TEST(PictureOutput, ALaterLargerHeaderKeepsTheFirstSize) {
 }
 
 // Spliced streams: the chunks under a later layer header of another size, larger or smaller or on the same grid of
-// macroblocks, are refused and write nothing, and those under a header of the first size decode as before. QM51 too,
-// whose layer headers reach the MPEG-4 decoder through its converter.
+// macroblocks, are refused and write nothing, repeat chunks among them, and those under a header of the first size
+// decode and repeat as before. The refused header may reach the handle through get-info too. QM51 as well, whose
+// layer headers reach the MPEG-4 decoder through its converter.
 TEST(PictureOutput, ALayerOfAnotherSizeIsRefusedUpToOneOfTheFirstSize) {
     const struct {
         int width, height, otherWidth, otherHeight;
     } kSizes[] = {{48, 32, 96, 64}, {96, 64, 48, 32}, {40, 24, 48, 32}, {48, 32, 40, 24}, {48, 32, 48, 48}};
+    const Bytes kRepeatChunks[] = {{0x7F}, {0x7F, 0x7F}};
     for (const auto& size : kSizes) {
         const EncodedClip first = encodeClip(drawScene(size.width, size.height, 6), {.gop = 3});
         const EncodedClip other = encodeClip(drawScene(size.otherWidth, size.otherHeight, 6, 2), {.gop = 3});
         for (const bool qm51 : {false, true}) {
-            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " then " << size.otherWidth << "x"
-                                            << size.otherHeight << (qm51 ? ", QM51" : ""));
-            const Clip firstClip = qm51 ? toQm51(first.clip) : first.clip;
-            const Clip otherClip = qm51 ? toQm51(other.clip) : other.clip;
-            TestDecoder decoder(firstClip.fourCC, size.width, size.height);
-            for (size_t i = 0; i < 3; ++i) {
-                ASSERT_EQ(decoder.decode(firstClip.chunks[i]), RESULT_OK);
-                EXPECT_TRUE(matches(first.shown[i], decoder.picture)) << "chunk " << i;
-            }
-            for (size_t i = 0; i < otherClip.chunks.size(); ++i) {
-                std::fill(decoder.picture.begin(), decoder.picture.end(), uint8_t{0x5A});
-                EXPECT_EQ(decoder.decode(otherClip.chunks[i]), RESULT_BAD_SIZE) << "other chunk " << i;
-                EXPECT_TRUE(std::all_of(decoder.picture.begin(), decoder.picture.end(),
-                                        [](uint8_t sample) { return sample == 0x5A; }))
-                    << "other chunk " << i;
-            }
-            for (size_t i = 3; i < firstClip.chunks.size(); ++i) {
-                ASSERT_EQ(decoder.decode(firstClip.chunks[i]), RESULT_OK);
-                EXPECT_TRUE(matches(first.shown[i], decoder.picture)) << "chunk " << i;
+            for (const bool getInfo : {false, true}) {
+                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " then " << size.otherWidth
+                                                << "x" << size.otherHeight << (qm51 ? ", QM51" : "")
+                                                << (getInfo ? ", its header through get-info" : ""));
+                const Clip firstClip = qm51 ? toQm51(first.clip) : first.clip;
+                const Clip otherClip = qm51 ? toQm51(other.clip) : other.clip;
+                TestDecoder decoder(firstClip.fourCC, size.width, size.height);
+                // Each chunk is followed by a repeat chunk, which shows the picture again.
+                const auto decodes = [&](size_t i) {
+                    ASSERT_EQ(decoder.decode(firstClip.chunks[i]), RESULT_OK) << "chunk " << i;
+                    EXPECT_TRUE(matches(first.shown[i], decoder.picture)) << "chunk " << i;
+                    const Bytes& repeat = kRepeatChunks[i % 2];
+                    std::fill(decoder.picture.begin(), decoder.picture.end(), uint8_t{0x5A});
+                    ASSERT_EQ(decoder.decode(repeat), RESULT_OK) << "repeat of " << repeat.size() << " after " << i;
+                    EXPECT_TRUE(matches(first.shown[i], decoder.picture)) << "repeat after chunk " << i;
+                };
+                const auto isRefused = [&](const Bytes& chunk, const testing::Message& what) {
+                    std::fill(decoder.picture.begin(), decoder.picture.end(), uint8_t{0x5A});
+                    EXPECT_EQ(decoder.decode(chunk), RESULT_BAD_SIZE) << what;
+                    EXPECT_EQ(decoder.frameInfo.planeY, nullptr) << what;
+                    EXPECT_TRUE(std::all_of(decoder.picture.begin(), decoder.picture.end(), [](uint8_t sample) {
+                        return sample == 0x5A;
+                    })) << what;
+                };
+
+                for (size_t i = 0; i < 3; ++i) decodes(i);
+                size_t otherFirst = 0;
+                if (getInfo) {
+                    DecoderInfoRecord info{};
+                    info.input = otherClip.chunks[0].data();
+                    info.inputLength = static_cast<int32_t>(otherClip.chunks[0].size());
+                    EXPECT_EQ(decoder.call(OP_GET_INFO, &info), RESULT_BAD_SIZE);
+                    otherFirst = 1;
+                }
+                for (size_t i = otherFirst; i < otherClip.chunks.size(); ++i) {
+                    isRefused(otherClip.chunks[i], testing::Message() << "other chunk " << i);
+                    const Bytes& repeat = kRepeatChunks[i % 2];
+                    isRefused(repeat, testing::Message()
+                                          << "repeat of " << repeat.size() << " after other chunk " << i);
+                }
+                for (size_t i = 3; i < firstClip.chunks.size(); ++i) decodes(i);
             }
         }
     }
