@@ -18,7 +18,7 @@ bool PictureFormat::isPlanar() const { return compression == OUTPUT_I420 || comp
 
 size_t PictureFormat::pictureSize(int width, int height) const {
     const size_t columns = width;
-    if (isPlanar()) return columns * height * 3 / 2;
+    if (isPlanar()) return static_cast<size_t>(planarPictureSize(width, height));
     if (bitCount == 24) return (3 * columns + 3) / 4 * 4 * height;
     return columns * (bitCount / 8) * height;
 }

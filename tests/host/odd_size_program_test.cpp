@@ -1,4 +1,4 @@
-// Pictures of odd sizes: through the filter, the program writes the YUV4MPEG2 file that it writes through the library.
+// Pictures of odd sizes: through the filter, the program writes the files that it writes through the library.
 
 #include <algorithm>
 #include <string>
@@ -14,14 +14,20 @@ namespace {
 // Runs both roads on `input`, a path for the program, and says where their files differ.
 class OddSizes : public Program {
 protected:
+    // A Y4M file holds the pictures, a raw file the output buffer after each chunk, in YV12 as the filter offers no
+    // I420. `pictureBytes` are fewer than those of the pictures.
     void expectSameFilesOnBothRoads(const std::string& input, size_t pictureBytes) {
-        ASSERT_EQ(run(input + " -o library.y4m"), 0) << text("messages");
-        ASSERT_EQ(run(input + " -o filter.y4m --filter"), 0) << text("messages");
-        const Bytes library = file("library.y4m"), filter = file("filter.y4m");
-        EXPECT_EQ(filter.size(), library.size());
-        EXPECT_GT(library.size(), pictureBytes) << "no picture";
-        const auto differs = std::mismatch(library.begin(), library.end(), filter.begin(), filter.end()).first;
-        EXPECT_EQ(size_t(differs - library.begin()), library.size()) << "the first byte that differs";
+        for (const std::string kind : {"y4m", "raw"}) {
+            SCOPED_TRACE(kind);
+            const std::string format = kind == "raw" ? " --format YV12" : "";
+            ASSERT_EQ(run(input + format + " -o library." + kind), 0) << text("messages");
+            ASSERT_EQ(run(input + format + " -o filter." + kind + " --filter"), 0) << text("messages");
+            const Bytes library = file(("library." + kind).c_str()), filter = file(("filter." + kind).c_str());
+            EXPECT_EQ(filter.size(), library.size());
+            EXPECT_GT(library.size(), pictureBytes) << "no picture";
+            const auto differs = std::mismatch(library.begin(), library.end(), filter.begin(), filter.end()).first;
+            EXPECT_EQ(size_t(differs - library.begin()), library.size()) << "the first byte that differs";
+        }
     }
 };
 
@@ -42,7 +48,7 @@ visual::Frame drawn(int width, int height, int step) {
 TEST_F(OddSizes, WriteThroughTheFilterWhatTheLibraryWrites) {
     for (const auto& [width, height] : {std::pair{11, 6}, {10, 5}, {11, 5}, {33, 17}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        const size_t y4mPicture = width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2);
+        const size_t y4mPicture = width * height + 2 * (width / 2) * (height / 2);
         Bytes raw(planarPictureSize(width, height));
         for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(20 + i % 211);
         setInput({fourCC("YV12"), width, height, {raw}});
