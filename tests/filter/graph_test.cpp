@@ -30,6 +30,7 @@
 #include "support/clip.h"
 #include "support/family311_clip.h"
 #include "support/md5.h"
+#include "support/mpeg4_writer.h"
 #include "support/qm51_clip.h"
 #include "support/shared_streams.h"
 #include "support/temporary_path.h"
@@ -41,6 +42,7 @@ namespace {
 using host::ChunkSource;
 using host::FilterGraph;
 using Bytes = std::vector<uint8_t>;
+namespace visual = test::visual;
 
 constexpr int kWidth = 16, kHeight = 8;
 constexpr uint32_t kRaw = QUMO_FOURCC('Y', 'V', '1', '2');
@@ -384,6 +386,11 @@ Bytes layerHeader(int width, int height) {
 }
 
 TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
+    visual::Frame flat(32, 16);
+    std::fill(flat.y.begin(), flat.y.end(), 100);
+    std::fill(flat.u.begin(), flat.u.end(), 128);
+    std::fill(flat.v.begin(), flat.v.end(), 128);
+    const test::Clip grey = visual::encodeClip({flat}).clip;
     for (bool extendedOverlay : {true, false}) {
         FilterGraph::Setup mpeg4 = setup(MEDIASUBTYPE_YV12);
         mpeg4.input = host::videoInputType(QUMO_FOURCC('Q', 'M', '5', '0'), 32, 16, kSecond / 25);
@@ -391,7 +398,11 @@ TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
             settingsOf(filter).SetExtendedOverlayMode(extendedOverlay);
         };
         FilterGraph graph(mpeg4);
+        // The layer header alone gives no picture: the type comes with the first sample that holds one.
         ASSERT_EQ(play(graph, layerHeader(32, 16), 0), S_OK);
+        EXPECT_EQ(graph.sink().pictures(), 0);
+        ASSERT_EQ(play(graph, grey.chunks[0], kSecond / 25), S_OK);
+        ASSERT_EQ(graph.sink().pictures(), 1);
         const CMediaType& type = graph.sink().lastSampleType();
         if (!extendedOverlay) {
             EXPECT_NE(type.formattype, FORMAT_VideoInfo2);
@@ -452,9 +463,9 @@ TEST_F(Graph, DrawsSubtitlesInTheirIntervalInEveryFormatAndLeavesNoTrace) {
         // 8 pixels, some bytes of each: luma, and chroma or colour components.
         const OutputFormatRecord* bits = &kind.format;
         EXPECT_GE(countDifferences(graph.sink().picture(), plain, bits), 4u) << kind.name;
-        // A chunk that the decoder refuses leaves the buffer as it was, but for the subtitle.
+        // A chunk that the decoder refuses gives no picture, and is not delivered; the subtitle under it is put back.
         ASSERT_EQ(play(graph, Bytes(3, 0), 4 * kSecond), S_OK);
-        EXPECT_EQ(countDifferences(graph.sink().picture(), plain, bits), 0u) << kind.name;
+        EXPECT_EQ(graph.sink().pictures(), 1) << kind.name;
         ASSERT_EQ(play(graph, chunk, 5 * kSecond), S_OK);
         EXPECT_EQ(countDifferences(graph.sink().picture(), plain, bits), 0u) << kind.name << ": dropped after its end";
     }
@@ -535,8 +546,8 @@ std::filesystem::path toolStream(const char* name) {
 }
 
 // A seek as a player makes it: the video stream flushed after chunk 9 and pushed again from the I-VOP of chunk 13,
-// whose two B-VOPs that follow refer to the P-VOP before it. Those two give no picture, so their samples hold the
-// picture before them, as for any chunk that gives none; every picture from the I-VOP on is the one that a fresh
+// whose two B-VOPs that follow refer to the P-VOP before it. Those two give no picture and are not delivered, as
+// no chunk that gives none is; every picture from the I-VOP on is the one that a fresh
 // decoder gives from there, and one of the stream's. A flush of the subtitle stream before the B-VOP of chunk 8
 // reaches no decoder: the pictures before the seek are the stream's own.
 TEST_F(Graph, ASeekDeliversOnlyPicturesOfTheStream) {
@@ -559,7 +570,7 @@ TEST_F(Graph, ASeekDeliversOnlyPicturesOfTheStream) {
         }
         ASSERT_EQ(graph.source().flush(), S_OK);
         expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, kSeekTo);
-        EXPECT_EQ(graph.sink().pictures(), static_cast<int>(kDecodedFirst + clip.chunks.size() - kSeekTo));
+        EXPECT_EQ(graph.sink().pictures(), static_cast<int>(kDecodedFirst + clip.chunks.size() - kSeekTo - 2));
     }
 }
 
