@@ -522,7 +522,7 @@ REFERENCE_TIME chunkTime(size_t chunk) { return static_cast<REFERENCE_TIME>(chun
 // Pushes the clip from chunk `from` on, in a segment that starts there, as a source does after it repositions: every
 // picture is the one that a fresh decoder gives from there, and one of those that the stream shows from there.
 void expectPlaysAsAFreshDecoderFrom(FilterGraph& graph, const test::Clip& clip, const test::Checksums& checksums,
-                                    size_t from) {
+                                    size_t from, bool syncPoints = true) {
     ASSERT_EQ(graph.source().newSegment(chunkTime(from), chunkTime(clip.chunks.size())), S_OK);
     test::TestDecoder fresh(QUMO_FOURCC('Q', 'M', '5', '0'), clip.width, clip.height);
     DecoderInfoRecord info{};
@@ -531,7 +531,9 @@ void expectPlaysAsAFreshDecoderFrom(FilterGraph& graph, const test::Clip& clip, 
     ASSERT_EQ(fresh.call(OP_GET_INFO, &info), RESULT_OK);
     for (size_t i = from; i < clip.chunks.size(); ++i) {
         const REFERENCE_TIME start = chunkTime(i) - chunkTime(from);
-        ASSERT_EQ(graph.source().deliver({clip.chunks[i], start, start + kSecond / 25}), S_OK);
+        ChunkSource::Chunk sample{clip.chunks[i], start, start + kSecond / 25};
+        sample.syncPoint = syncPoints;
+        ASSERT_EQ(graph.source().deliver(sample), S_OK);
         ASSERT_EQ(fresh.decode(clip.chunks[i]), RESULT_OK);
         const Bytes picture = toI420(graph.sink().picture(), clip.width, clip.height);
         EXPECT_EQ(countDifferences(picture, fresh.picture), 0u) << i;
@@ -596,6 +598,58 @@ TEST_F(Graph, ASeekWhileStoppedDeliversOnlyPicturesOfTheStream) {
             graph.stop();
             graph.run();
             expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, restartAt);
+        }
+    }
+}
+
+// How a source marks its samples as sync points: all of them, the I-VOPs alone (as an AVI index does), or none.
+enum class SyncMarks { Every, IVopsOnly, None };
+
+// A stop and a run after each chunk in turn, after which the source goes on from the next chunk with no seek, as a
+// player does that stops and plays again: where it goes on at a P- or B-VOP, every chunk shows the picture of a
+// straight decode. Where it goes on at an I-VOP the filter cannot tell it from a seek to it: the pictures are those
+// of a fresh decoder from there, as after a seek. One clip is unpacked, with open groups of VOPs; the other packed,
+// with not-coded VOPs in small chunks. However the source marks its samples, the chunk's first VOP decides.
+TEST_F(Graph, AStopThatTheSourcePlaysOnFromShowsThePicturesOfAStraightDecode) {
+    REQUIRE_SHARED_STREAMS();
+    const std::filesystem::path paths[] = {toolStream("b-dquant"),
+                                           test::sharedStreams() / "mpeg4" / "packed-b-mpeg-quant-400x300.avi"};
+    for (const std::filesystem::path& path : paths) {
+        const test::Clip clip = test::readAvi(path);
+        const test::Checksums checksums = test::readChecksums(path);
+        ASSERT_EQ(clip.chunks.size(), checksums.pictures.size());
+        // The chunks whose VOP is an I-VOP, as a straight decode reports them.
+        std::vector<bool> intra;
+        test::TestDecoder straight(QUMO_FOURCC('Q', 'M', '5', '0'), clip.width, clip.height);
+        for (const Bytes& chunk : clip.chunks) {
+            ASSERT_EQ(straight.decode(chunk), RESULT_OK);
+            intra.push_back(straight.frameInfo.vopCodingType == VOP_TYPE_I);
+        }
+        for (const SyncMarks marks : {SyncMarks::Every, SyncMarks::IVopsOnly, SyncMarks::None}) {
+            for (size_t stoppedAfter = 0; stoppedAfter + 1 < clip.chunks.size(); ++stoppedAfter) {
+                SCOPED_TRACE(path.filename().string() + ", marks " + std::to_string(static_cast<int>(marks)) +
+                             ", stopped after chunk " + std::to_string(stoppedAfter));
+                const auto marked = [&](size_t i) {
+                    return marks == SyncMarks::Every || (marks == SyncMarks::IVopsOnly && intra[i]);
+                };
+                FilterGraph graph(clipSetup(clip));
+                const auto push = [&](size_t i) {
+                    ChunkSource::Chunk sample{clip.chunks[i], chunkTime(i), chunkTime(i + 1)};
+                    sample.syncPoint = marked(i);
+                    ASSERT_EQ(graph.source().deliver(sample), S_OK);
+                    ASSERT_EQ(graph.sink().pictures(), static_cast<int>(i + 1)) << i;
+                    EXPECT_TRUE(checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height))) << i;
+                };
+                for (size_t i = 0; i <= stoppedAfter; ++i) push(i);
+                graph.stop();
+                graph.run();
+                const size_t next = stoppedAfter + 1;
+                if (intra[next]) {
+                    expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, next, marked(next));
+                    continue;
+                }
+                for (size_t i = next; i < clip.chunks.size() && !HasFatalFailure(); ++i) push(i);
+            }
         }
     }
 }
