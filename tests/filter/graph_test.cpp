@@ -633,14 +633,19 @@ TEST_F(Graph, AStopThatTheSourcePlaysOnFromShowsThePicturesOfAStraightDecode) {
                     return marks == SyncMarks::Every || (marks == SyncMarks::IVopsOnly && intra[i]);
                 };
                 FilterGraph graph(clipSetup(clip));
+                // Whether the chunk showed a picture, and that of the stream.
                 const auto push = [&](size_t i) {
                     ChunkSource::Chunk sample{clip.chunks[i], chunkTime(i), chunkTime(i + 1)};
                     sample.syncPoint = marked(i);
-                    ASSERT_EQ(graph.source().deliver(sample), S_OK);
-                    ASSERT_EQ(graph.sink().pictures(), static_cast<int>(i + 1)) << i;
-                    EXPECT_TRUE(checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height))) << i;
+                    EXPECT_EQ(graph.source().deliver(sample), S_OK);
+                    const bool shown = graph.sink().pictures() == static_cast<int>(i + 1);
+                    EXPECT_TRUE(shown) << i;
+                    const bool right = checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height));
+                    EXPECT_TRUE(right) << i;
+                    return shown && right;
                 };
-                for (size_t i = 0; i <= stoppedAfter; ++i) push(i);
+                bool same = true;
+                for (size_t i = 0; i <= stoppedAfter && same; ++i) same = push(i);
                 graph.stop();
                 graph.run();
                 const size_t next = stoppedAfter + 1;
@@ -648,7 +653,7 @@ TEST_F(Graph, AStopThatTheSourcePlaysOnFromShowsThePicturesOfAStraightDecode) {
                     expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, next, marked(next));
                     continue;
                 }
-                for (size_t i = next; i < clip.chunks.size() && !HasFatalFailure(); ++i) push(i);
+                for (size_t i = next; i < clip.chunks.size() && same; ++i) same = push(i);
             }
         }
     }

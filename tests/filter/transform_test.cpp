@@ -287,7 +287,10 @@ TEST(TransformOfEachCodec, WritesThePictureWholeAfterAStop) {
         }
         pictures.push_back(frame);
     }
-    const visual::EncodedClip encoded = visual::encodeClip(pictures);
+    // Not marked packed, which would write every macroblock.
+    visual::EncoderSettings unpacked;
+    unpacked.packed = false;
+    const visual::EncodedClip encoded = visual::encodeClip(pictures, unpacked);
     ASSERT_GT(encoded.notCodedMacroblocks, 0);
     const test::Clip& clip = encoded.clip;
     test::TestDecoder straight(clip.fourCC, {OUTPUT_YV12, 12, clip.width, clip.height});
