@@ -204,8 +204,11 @@ HRESULT CDecoderFilter::SetMediaType(PIN_DIRECTION direction, const CMediaType* 
 
 HRESULT CDecoderFilter::BreakConnect(PIN_DIRECTION direction) {
     if (direction == PINDIR_INPUT) subtitles_.setSegmentStart(0);
-    // The next connection's type is its own.
-    typeForRenderer_.reset();
+    {
+        // The next connection's type is its own.
+        const CAutoLock receiving(&m_csReceive);
+        typeForRenderer_.reset();
+    }
     return CVideoTransformFilter::BreakConnect(direction);
 }
 

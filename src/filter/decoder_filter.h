@@ -89,8 +89,8 @@ private:
     BITMAPINFOHEADER outputHeader_{};
     OutputFormatRecord givenFormat_{};  // the output format that the handle was given last
     bool resumingAfterStop_ = false;    // from a stop to the first sample after it
-    // The stream's own output type, set on the output pin, until a delivered sample carries it. The streaming
-    // thread's alone.
+    // The stream's own output type, set on the output pin, until a delivered sample carries it. Guarded by the
+    // receive lock.
     std::optional<CMediaType> typeForRenderer_;
 
     SubtitleInput subtitles_{this, &m_csFilter};

@@ -119,7 +119,8 @@ public:
         EXPECT_EQ(buildOutputMediaType(yv12, 1, width, height, false), S_OK);
         EXPECT_EQ(filter_->SetMediaType(PINDIR_OUTPUT, &yv12), S_OK);
         IDecoderSettings* settings = nullptr;
-        EXPECT_EQ(filter_->NonDelegatingQueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
+        EXPECT_EQ(filter_->NonDelegatingQueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)),
+                  S_OK);
         settings->SetPostprocessing(0);
     }
     ~ClipFilter() { filter_->NonDelegatingRelease(); }
@@ -273,6 +274,8 @@ TEST(TransformOfEachCodec, DropsTheSamplesThatHoldNoPicture) {
         EXPECT_EQ(filter.transform(clip.chunks[0], output), S_OK);
         EXPECT_NE(output.bytes(), filter.buffer());
         EXPECT_EQ(filter.transform({}, output), S_FALSE);
+        FakeSample noBuffer(Bytes{});
+        EXPECT_EQ(filter.filter().Transform(&noBuffer, &output), S_FALSE) << "an input without data";
     }
 }
 
