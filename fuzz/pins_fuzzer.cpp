@@ -51,8 +51,6 @@ struct Model {
     REFERENCE_TIME segmentStart = 0;
     std::deque<Packet> queue;
     int delivered = 0, endOfStreams = 0, beginFlushes = 0, endFlushes = 0, segments = 0, aborts = 0;
-    // Of the samples above, those of MPEG-4 chunks: the filter delivers only those that give a picture.
-    int mayHoldNoPicture = 0;
 
     bool stopped() const { return state == State::Stopped; }
     // What the base input pin's checks answer, for a stream whose source pushes from a committed allocator only.
@@ -297,10 +295,12 @@ private:
         }
         // An output other than YV12 and YUY2 keeps the input's size: a change to another is refused.
         const HRESULT expected = otherSize && sameSizeOutput_ ? refuseVideoType() : model_.videoAnswer();
+        const int before = sink_->sampleCount();
         require(video_->push(sample) == expected, "a picture is answered as the base classes answer");
         if (expected != S_OK || sample.preroll) return;
+        // Only a sample that holds a picture is delivered: a planar one always does, an MPEG-4 chunk may give none.
+        if (kind_ == Video::Mpeg4 && sink_->sampleCount() == before) return;
         ++model_.delivered;
-        if (kind_ == Video::Mpeg4) ++model_.mayHoldNoPicture;
         const bool drawn = model_.draws(timed, sample.start, sample.stop);
         // Only a planar picture of the connection's own size passes through unchanged.
         if (kind_ == Video::Planar && planarOutput_ && !otherSize)
@@ -498,9 +498,7 @@ private:
 
     // Only the video's notifications reach the sink, each once.
     void checkSink() {
-        require(sink_->sampleCount() <= model_.delivered &&
-                    sink_->sampleCount() >= model_.delivered - model_.mayHoldNoPicture,
-                "each picture reaches the sink once");
+        require(sink_->sampleCount() == model_.delivered, "each picture reaches the sink once");
         require(sink_->endOfStreams() == model_.endOfStreams, "only the video's end of stream reaches the sink");
         require(sink_->beginFlushes() == model_.beginFlushes, "only the video's flush reaches the sink");
         require(sink_->endFlushes() == model_.endFlushes, "only the video's flush ends at the sink");
