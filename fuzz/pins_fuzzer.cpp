@@ -295,8 +295,11 @@ private:
         }
         // An output other than YV12 and YUY2 keeps the input's size: a change to another is refused.
         const HRESULT expected = otherSize && sameSizeOutput_ ? refuseVideoType() : model_.videoAnswer();
+        const int before = sink_->sampleCount();
         require(video_->push(sample) == expected, "a picture is answered as the base classes answer");
         if (expected != S_OK || sample.preroll) return;
+        // Only a sample that holds a picture is delivered: a planar one always does, an MPEG-4 chunk may give none.
+        if (kind_ == Video::Mpeg4 && sink_->sampleCount() == before) return;
         ++model_.delivered;
         const bool drawn = model_.draws(timed, sample.start, sample.stop);
         // Only a planar picture of the connection's own size passes through unchanged.

@@ -28,11 +28,12 @@ std::string usage() {
            std::string(kFilterSource) + R"(;
                     it offers every format but I420 (YV12 is the default), starts at postprocessing level 0 as
                     the library does, and takes the settings through its settings interface: the deblocking and
-                    deringing levels once the first picture has come, as it gives a new decoder neither of them
+                    deringing levels once the first picture has come, as it gives a new decoder neither of them.
+                    It delivers no sample of a chunk that gives no picture, and tells of no chunk that was refused
 
 Each option but --set is given at most once, and the extensions .y4m and .bmp are told in any case. It prints how
-many pictures it decoded. It exits with 1 where a chunk was refused, the input is damaged, no picture was decoded
-or the output cannot be written, with 2 for wrong usage, and with 0 otherwise.
+many pictures it decoded. It exits with 1 where a chunk was refused (not told through the filter), the input is
+damaged, no picture was decoded or the output cannot be written, with 2 for wrong usage, and with 0 otherwise.
 )";
 }
 

@@ -207,7 +207,7 @@ typedef struct DecoderFrameRecord {
     /* Null decodes without output. MPEG-4, QM51 and the older family trust a buffer passed again with the same stride
        to hold what they wrote there: after a picture without postprocessing, film grain, logo or level indicator, the
        macroblocks of a P-VOP that are not coded are not written again. A caller that changes the buffer's contents
-       passes another buffer. */
+       passes another buffer, or gives OPTION_OUTPUT_FORMAT again before it: the next picture is then written whole. */
     uint8_t* output;
     int32_t outputStride; /* in pixels; 0 or less for the width. H.264 and raw pictures always use the width */
     int32_t keepInput;    /* H.264: 0 allows the decoder to overwrite the chunk while it unescapes it */

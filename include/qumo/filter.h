@@ -8,6 +8,15 @@
  * answers E_NOINTERFACE with a null pointer and its AddRef and Release do nothing. It lives as long as the filter.
  * Every other method answers 0, or 1 for a value out of range, which changes nothing. A change reaches the decoder at
  * once, also during playback.
+ *
+ * The filter delivers only samples that the decoder wrote a picture into: that of a chunk that gives none (one that
+ * the decoder refuses, headers alone, a B-VOP whose reference was forgotten) is dropped, as a preroll sample is.
+ * At the end of a flush the decoder forgets the pictures that it holds back, as after a seek. At a stop it keeps
+ * them until the first sample after the run, which tells whether the source moved meanwhile: where that sample is
+ * a key frame (an I-VOP by its coding type, whatever the sample's sync-point flag says; for a chunk that holds no
+ * VOP, a sample marked a sync point) the decoder forgets them, as at a flush. A source that goes on after a stop at
+ * a P- or B-VOP so gets every picture of a straight decode; one that goes on at an I-VOP cannot be told from one
+ * that moved to it, and loses the picture held back before it and the B-VOPs after it that refer to that picture.
  */
 #ifndef QUMO_FILTER_H
 #define QUMO_FILTER_H

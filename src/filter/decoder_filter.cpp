@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "filter/auto_postprocessing.h"
@@ -31,6 +32,24 @@ bool isEmpty(const RECT& rect) { return rect.left == 0 && rect.top == 0 && rect.
 
 OutputFormatRecord outputFormatOf(const BITMAPINFOHEADER& header) {
     return {header.biCompression, header.biBitCount, header.biWidth, header.biHeight};
+}
+
+// Whether the first VOP of an MPEG-4 chunk (ISO/IEC 14496-2: vop_start_code 00 00 01 B6, then the two bits of
+// vop_coding_type) is an I-VOP; nothing where the chunk holds no VOP start code. Headers before the VOP are passed
+// over, and no start code can lie inside them, as none can inside a VOP's data.
+std::optional<bool> firstVopIsIntra(const uint8_t* data, long length) {
+    for (long i = 0; i + 4 < length; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xB6) return (data[i + 4] >> 6) == 0;
+    }
+    return std::nullopt;
+}
+
+// Whether the decode wrote a picture into the output, by the sign that each kind of codec gives of it.
+bool wrotePicture(DecoderEntry entry, DecoderResult result, const DecoderFrameRecord& frame,
+                  const FrameInfoRecord& info) {
+    if (entry == selectDecoderEntry(QUMO_FOURCC('Y', 'V', '1', '2'))) return result == RESULT_OK;
+    if (entry == selectDecoderEntry(QUMO_FOURCC('Q', 'A', 'V', 'C'))) return frame.decoded != 0;
+    return info.planeY != nullptr;
 }
 
 }  // namespace
@@ -185,6 +204,11 @@ HRESULT CDecoderFilter::SetMediaType(PIN_DIRECTION direction, const CMediaType* 
 
 HRESULT CDecoderFilter::BreakConnect(PIN_DIRECTION direction) {
     if (direction == PINDIR_INPUT) subtitles_.setSegmentStart(0);
+    {
+        // The next connection's type is its own.
+        const CAutoLock receiving(&m_csReceive);
+        typeForRenderer_.reset();
+    }
     return CVideoTransformFilter::BreakConnect(direction);
 }
 
@@ -215,6 +239,7 @@ HRESULT CDecoderFilter::SetOutputType(const CMediaType* type) {
     if (entry_ == nullptr) return E_UNEXPECTED;
     OutputFormatRecord record = outputFormatOf(*header);
     if (entry_(handle_, OP_SET_OPTION, &record, nullptr) != RESULT_OK) return E_INVALIDARG;
+    if (handle_ != nullptr) givenFormat_ = record;
     outputHeader_ = *header;
     return S_OK;
 }
@@ -295,6 +320,8 @@ HRESULT CDecoderFilter::StartCodec(const uint8_t* data, long length, IMediaSampl
             return E_INVALIDARG;
         }
         handle_ = handle;
+        givenFormat_ = init.format;
+        resumingAfterStop_ = false;
         if (settingsObject_) settingsObject_->bind(&settings_, entry_, handle_);
     }
     PushSettings();
@@ -356,6 +383,8 @@ void CDecoderFilter::FollowStreamAspect(const uint8_t* data, long length, IMedia
     if (m_pOutput->QueryAccept(&type) != S_OK) return;
     m_pOutput->SetMediaType(&type);
     output->SetMediaType(&type);
+    // Until a sample carries it to the renderer: this one may hold no picture, and be dropped.
+    typeForRenderer_ = type;
 }
 
 HRESULT CDecoderFilter::FollowDownstreamType(AM_MEDIA_TYPE* type) {
@@ -367,14 +396,19 @@ HRESULT CDecoderFilter::FollowDownstreamType(AM_MEDIA_TYPE* type) {
         const std::lock_guard lock(codecLock_);
         outputHeader_ = *header;
         OutputFormatRecord record = outputFormatOf(*header);
-        if (handle_ != nullptr && entry_(handle_, OP_SET_OPTION, &record, nullptr) != RESULT_OK) result = E_INVALIDARG;
+        if (handle_ != nullptr) {
+            if (entry_(handle_, OP_SET_OPTION, &record, nullptr) == RESULT_OK) {
+                givenFormat_ = record;
+            } else {
+                result = E_INVALIDARG;
+            }
+        }
     }
     DeleteMediaType(type);
     return result;
 }
 
-// The receive lock keeps it out of a sample in Transform: the video pin holds it already at the end of a flush, and
-// the transform filter at a stop.
+// The receive lock keeps it out of a sample in Transform: the video pin holds it already at the end of a flush.
 void CDecoderFilter::FlushCodec() {
     const CAutoLock receiving(&m_csReceive);
     const std::lock_guard lock(codecLock_);
@@ -397,9 +431,27 @@ void CDecoderFilter::AdjustAutoPostprocessing() {
     if (level && settingsObject_) settingsObject_->SetPostprocessing(*level);
 }
 
-void CDecoderFilter::Decode(const uint8_t* data, long length, uint8_t* picture) {
+// The source may have moved while the filter was stopped, or may go on from the chunk after the last: only the first
+// sample after the run tells. A source that moved starts again at a key frame, so the decoder forgets at one what
+// it forgets at the end of a flush; at any other sample it keeps the pictures that the chunks before the stop left
+// it. A source may mark every sample a sync point, so the coding type of the chunk's first VOP decides where the
+// chunk holds one; elsewhere the sample's flag does. Either way the output buffer is not the one that the decoder
+// wrote before the stop: the allocator has freed its buffers and made them again, perhaps at the same address,
+// so the output format is given again, after which the decoder writes its next picture whole.
+void CDecoderFilter::ResumeAfterStop(IMediaSample* input, const uint8_t* data, long length) {
     const std::lock_guard lock(codecLock_);
+    if (!resumingAfterStop_) return;
+    resumingAfterStop_ = false;
     if (handle_ == nullptr) return;
+    const bool keyFrame = firstVopIsIntra(data, length).value_or(input->IsSyncPoint() == S_OK);
+    // H.264 and raw pictures have no flush and refuse it; nothing of theirs waits.
+    if (keyFrame) entry_(handle_, OP_FLUSH, nullptr, nullptr);
+    entry_(handle_, OP_SET_OPTION, &givenFormat_, nullptr);
+}
+
+bool CDecoderFilter::Decode(const uint8_t* data, long length, uint8_t* picture) {
+    const std::lock_guard lock(codecLock_);
+    if (handle_ == nullptr) return false;
     DecoderFrameRecord frame{};
     frame.input = data;
     frame.inputLength = static_cast<int32_t>(length);
@@ -407,7 +459,9 @@ void CDecoderFilter::Decode(const uint8_t* data, long length, uint8_t* picture) 
     frame.outputStride = outputHeader_.biWidth < 0 ? inputHeader_.biWidth : outputHeader_.biWidth;
     // The input sample is the upstream filter's: the decoder must not unescape in place.
     frame.keepInput = 1;
-    entry_(handle_, OP_DECODE, &frame, nullptr);
+    FrameInfoRecord info{};
+    const DecoderResult result = entry_(handle_, OP_DECODE, &frame, &info);
+    return picture != nullptr && wrotePicture(entry_, result, frame, info);
 }
 
 HRESULT CDecoderFilter::Transform(IMediaSample* input, IMediaSample* output) {
@@ -420,13 +474,16 @@ HRESULT CDecoderFilter::Transform(IMediaSample* input, IMediaSample* output) {
         DeleteMediaType(upstream);
     }
     if (downstream != nullptr) {
+        // The renderer has chosen a type of its own.
+        typeForRenderer_.reset();
         const HRESULT result = FollowDownstreamType(downstream);
         if (FAILED(result)) return result;
     }
 
     BYTE* data = nullptr;
     BYTE* picture = nullptr;
-    if (FAILED(input->GetPointer(&data)) || FAILED(output->GetPointer(&picture)) || !data || !picture) return S_OK;
+    // Without either there is no picture to deliver.
+    if (FAILED(input->GetPointer(&data)) || FAILED(output->GetPointer(&picture)) || !data || !picture) return S_FALSE;
     const long length = std::clamp<long>(input->GetActualDataLength(), 0, input->GetSize());
     bool started = false;
     {
@@ -437,6 +494,7 @@ HRESULT CDecoderFilter::Transform(IMediaSample* input, IMediaSample* output) {
         const HRESULT result = StartCodec(data, length, output);
         if (FAILED(result)) return result;
     }
+    ResumeAfterStop(input, data, length);
     AdjustAutoPostprocessing();
 
     std::optional<size_t> needed;
@@ -452,13 +510,19 @@ HRESULT CDecoderFilter::Transform(IMediaSample* input, IMediaSample* output) {
         return VFW_E_BUFFER_OVERFLOW;
     }
     subtitles_.restoreUnder(picture, size);
-    Decode(data, length, picture);
+    const bool shown = Decode(data, length, picture);
     // A renderer copies as many bytes as the sample says it holds.
     output->SetActualDataLength(static_cast<long>(*needed));
     if (cycleLogOpen()) logFrameCycles(static_cast<int64_t>(readCycleCounter() - start));
 
-    if (input->IsPreroll() == S_OK) return S_FALSE;
+    // A sample that the decoder wrote no picture into holds whatever its buffer held, perhaps bytes of the heap: the
+    // base class drops it. The buffer then still holds what the decoder last wrote there, the subtitle put back.
+    if (input->IsPreroll() == S_OK || !shown) return S_FALSE;
     CopySampleProperties(input, output);
+    if (typeForRenderer_) {
+        output->SetMediaType(&*typeForRenderer_);
+        typeForRenderer_.reset();
+    }
     subtitles_.overlay(output, m_pOutput);
     return S_OK;
 }
@@ -484,9 +548,13 @@ STDMETHODIMP CDecoderFilter::Stop() {
 }
 
 // A graph flushes only while it runs or pauses: a seek while it is stopped reaches the filter as a stop, a new run
-// and a new segment, and the source pushes from a key frame of another place.
+// and a new segment, and the source pushes from a key frame of another place. Whether it moved is told by the first
+// sample after the run (ResumeAfterStop). The receive lock is held here.
 HRESULT CDecoderFilter::StopStreaming() {
-    FlushCodec();
+    {
+        const std::lock_guard lock(codecLock_);
+        resumingAfterStop_ = true;
+    }
     return CVideoTransformFilter::StopStreaming();
 }
 

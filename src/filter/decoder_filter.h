@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "filter/decoder_settings.h"
 #include "filter/subtitle_input.h"
@@ -42,8 +43,8 @@ public:
     HRESULT BreakConnect(PIN_DIRECTION direction) override;
     // Stopping ends the subtitle stream's flush, as it ends the video's, and empties the subtitle queue.
     STDMETHODIMP Stop() override;
-    // The source may start again at another place after a stop, with no flush before it, so the decoder forgets then
-    // what it forgets at the end of a flush.
+    // The source may start again at another place after a stop, with no flush before it, or go on from where it
+    // stopped: the first sample after the run decides what the decoder forgets (ResumeAfterStop).
     HRESULT StopStreaming() override;
     HRESULT BeginFlush() override;
     HRESULT EndFlush() override;
@@ -64,8 +65,10 @@ private:
     void FollowStreamAspect(const uint8_t* data, long length, IMediaSample* output);
     void ReleaseCodec();
     void FlushCodec();
+    void ResumeAfterStop(IMediaSample* input, const uint8_t* data, long length);
     void AdjustAutoPostprocessing();
-    void Decode(const uint8_t* data, long length, uint8_t* picture);
+    // Whether it wrote a picture into `picture`.
+    bool Decode(const uint8_t* data, long length, uint8_t* picture);
     void CopySampleProperties(IMediaSample* input, IMediaSample* output);
 
     REFERENCE_TIME inputAvgTimePerFrame_ = 0;
@@ -84,10 +87,16 @@ private:
     CCritSec partsLock_;
     BITMAPINFOHEADER inputHeader_{};
     BITMAPINFOHEADER outputHeader_{};
+    OutputFormatRecord givenFormat_{};  // the output format that the handle was given last
+    bool resumingAfterStop_ = false;    // from a stop to the first sample after it
+    // The stream's own output type, set on the output pin, until a delivered sample carries it. Guarded by the
+    // receive lock.
+    std::optional<CMediaType> typeForRenderer_;
 
     SubtitleInput subtitles_{this, &m_csFilter};
     // Serialises every call into the codec, the filter's own and the settings setters', and guards `entry_`,
-    // `handle_`, `settings_` and the two headers. Re-entered by the setters when the filter pushes the settings.
+    // `handle_`, `settings_`, the two headers, `givenFormat_` and `resumingAfterStop_`. Re-entered by the setters when
+    // the filter pushes the settings.
     std::recursive_mutex codecLock_;
     std::unique_ptr<CDecoderSettings> settingsObject_;
 };

@@ -30,6 +30,7 @@
 #include "support/clip.h"
 #include "support/family311_clip.h"
 #include "support/md5.h"
+#include "support/mpeg4_writer.h"
 #include "support/qm51_clip.h"
 #include "support/shared_streams.h"
 #include "support/temporary_path.h"
@@ -41,6 +42,7 @@ namespace {
 using host::ChunkSource;
 using host::FilterGraph;
 using Bytes = std::vector<uint8_t>;
+namespace visual = test::visual;
 
 constexpr int kWidth = 16, kHeight = 8;
 constexpr uint32_t kRaw = QUMO_FOURCC('Y', 'V', '1', '2');
@@ -384,6 +386,11 @@ Bytes layerHeader(int width, int height) {
 }
 
 TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
+    visual::Frame flat(32, 16);
+    std::fill(flat.y.begin(), flat.y.end(), 100);
+    std::fill(flat.u.begin(), flat.u.end(), 128);
+    std::fill(flat.v.begin(), flat.v.end(), 128);
+    const test::Clip grey = visual::encodeClip({flat}).clip;
     for (bool extendedOverlay : {true, false}) {
         FilterGraph::Setup mpeg4 = setup(MEDIASUBTYPE_YV12);
         mpeg4.input = host::videoInputType(QUMO_FOURCC('Q', 'M', '5', '0'), 32, 16, kSecond / 25);
@@ -391,7 +398,11 @@ TEST_F(Graph, GivesTheRendererTheStreamsPictureAspect) {
             settingsOf(filter).SetExtendedOverlayMode(extendedOverlay);
         };
         FilterGraph graph(mpeg4);
+        // The layer header alone gives no picture: the type comes with the first sample that holds one.
         ASSERT_EQ(play(graph, layerHeader(32, 16), 0), S_OK);
+        EXPECT_EQ(graph.sink().pictures(), 0);
+        ASSERT_EQ(play(graph, grey.chunks[0], kSecond / 25), S_OK);
+        ASSERT_EQ(graph.sink().pictures(), 1);
         const CMediaType& type = graph.sink().lastSampleType();
         if (!extendedOverlay) {
             EXPECT_NE(type.formattype, FORMAT_VideoInfo2);
@@ -452,9 +463,9 @@ TEST_F(Graph, DrawsSubtitlesInTheirIntervalInEveryFormatAndLeavesNoTrace) {
         // 8 pixels, some bytes of each: luma, and chroma or colour components.
         const OutputFormatRecord* bits = &kind.format;
         EXPECT_GE(countDifferences(graph.sink().picture(), plain, bits), 4u) << kind.name;
-        // A chunk that the decoder refuses leaves the buffer as it was, but for the subtitle.
+        // A chunk that the decoder refuses gives no picture, and is not delivered; the subtitle under it is put back.
         ASSERT_EQ(play(graph, Bytes(3, 0), 4 * kSecond), S_OK);
-        EXPECT_EQ(countDifferences(graph.sink().picture(), plain, bits), 0u) << kind.name;
+        EXPECT_EQ(graph.sink().pictures(), 1) << kind.name;
         ASSERT_EQ(play(graph, chunk, 5 * kSecond), S_OK);
         EXPECT_EQ(countDifferences(graph.sink().picture(), plain, bits), 0u) << kind.name << ": dropped after its end";
     }
@@ -511,7 +522,7 @@ REFERENCE_TIME chunkTime(size_t chunk) { return static_cast<REFERENCE_TIME>(chun
 // Pushes the clip from chunk `from` on, in a segment that starts there, as a source does after it repositions: every
 // picture is the one that a fresh decoder gives from there, and one of those that the stream shows from there.
 void expectPlaysAsAFreshDecoderFrom(FilterGraph& graph, const test::Clip& clip, const test::Checksums& checksums,
-                                    size_t from) {
+                                    size_t from, bool syncPoints = true) {
     ASSERT_EQ(graph.source().newSegment(chunkTime(from), chunkTime(clip.chunks.size())), S_OK);
     test::TestDecoder fresh(QUMO_FOURCC('Q', 'M', '5', '0'), clip.width, clip.height);
     DecoderInfoRecord info{};
@@ -520,7 +531,9 @@ void expectPlaysAsAFreshDecoderFrom(FilterGraph& graph, const test::Clip& clip, 
     ASSERT_EQ(fresh.call(OP_GET_INFO, &info), RESULT_OK);
     for (size_t i = from; i < clip.chunks.size(); ++i) {
         const REFERENCE_TIME start = chunkTime(i) - chunkTime(from);
-        ASSERT_EQ(graph.source().deliver({clip.chunks[i], start, start + kSecond / 25}), S_OK);
+        ChunkSource::Chunk sample{clip.chunks[i], start, start + kSecond / 25};
+        sample.syncPoint = syncPoints;
+        ASSERT_EQ(graph.source().deliver(sample), S_OK);
         ASSERT_EQ(fresh.decode(clip.chunks[i]), RESULT_OK);
         const Bytes picture = toI420(graph.sink().picture(), clip.width, clip.height);
         EXPECT_EQ(countDifferences(picture, fresh.picture), 0u) << i;
@@ -535,8 +548,8 @@ std::filesystem::path toolStream(const char* name) {
 }
 
 // A seek as a player makes it: the video stream flushed after chunk 9 and pushed again from the I-VOP of chunk 13,
-// whose two B-VOPs that follow refer to the P-VOP before it. Those two give no picture, so their samples hold the
-// picture before them, as for any chunk that gives none; every picture from the I-VOP on is the one that a fresh
+// whose two B-VOPs that follow refer to the P-VOP before it. Those two give no picture and are not delivered, as
+// no chunk that gives none is; every picture from the I-VOP on is the one that a fresh
 // decoder gives from there, and one of the stream's. A flush of the subtitle stream before the B-VOP of chunk 8
 // reaches no decoder: the pictures before the seek are the stream's own.
 TEST_F(Graph, ASeekDeliversOnlyPicturesOfTheStream) {
@@ -559,7 +572,7 @@ TEST_F(Graph, ASeekDeliversOnlyPicturesOfTheStream) {
         }
         ASSERT_EQ(graph.source().flush(), S_OK);
         expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, kSeekTo);
-        EXPECT_EQ(graph.sink().pictures(), static_cast<int>(kDecodedFirst + clip.chunks.size() - kSeekTo));
+        EXPECT_EQ(graph.sink().pictures(), static_cast<int>(kDecodedFirst + clip.chunks.size() - kSeekTo - 2));
     }
 }
 
@@ -585,6 +598,63 @@ TEST_F(Graph, ASeekWhileStoppedDeliversOnlyPicturesOfTheStream) {
             graph.stop();
             graph.run();
             expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, restartAt);
+        }
+    }
+}
+
+// How a source marks its samples as sync points: all of them, the I-VOPs alone (as an AVI index does), or none.
+enum class SyncMarks { Every, IVopsOnly, None };
+
+// A stop and a run after each chunk in turn, after which the source goes on from the next chunk with no seek, as a
+// player does that stops and plays again: where it goes on at a P- or B-VOP, every chunk shows the picture of a
+// straight decode. Where it goes on at an I-VOP the filter cannot tell it from a seek to it: the pictures are those
+// of a fresh decoder from there, as after a seek. One clip is unpacked, with open groups of VOPs; the other packed,
+// with not-coded VOPs in small chunks. However the source marks its samples, the chunk's first VOP decides.
+TEST_F(Graph, AStopThatTheSourcePlaysOnFromShowsThePicturesOfAStraightDecode) {
+    REQUIRE_SHARED_STREAMS();
+    const std::filesystem::path paths[] = {toolStream("b-dquant"),
+                                           test::sharedStreams() / "mpeg4" / "packed-b-mpeg-quant-400x300.avi"};
+    for (const std::filesystem::path& path : paths) {
+        const test::Clip clip = test::readAvi(path);
+        const test::Checksums checksums = test::readChecksums(path);
+        ASSERT_EQ(clip.chunks.size(), checksums.pictures.size());
+        // The chunks whose VOP is an I-VOP, as a straight decode reports them.
+        std::vector<bool> intra;
+        test::TestDecoder straight(QUMO_FOURCC('Q', 'M', '5', '0'), clip.width, clip.height);
+        for (const Bytes& chunk : clip.chunks) {
+            ASSERT_EQ(straight.decode(chunk), RESULT_OK);
+            intra.push_back(straight.frameInfo.vopCodingType == VOP_TYPE_I);
+        }
+        for (const SyncMarks marks : {SyncMarks::Every, SyncMarks::IVopsOnly, SyncMarks::None}) {
+            for (size_t stoppedAfter = 0; stoppedAfter + 1 < clip.chunks.size(); ++stoppedAfter) {
+                SCOPED_TRACE(path.filename().string() + ", marks " + std::to_string(static_cast<int>(marks)) +
+                             ", stopped after chunk " + std::to_string(stoppedAfter));
+                const auto marked = [&](size_t i) {
+                    return marks == SyncMarks::Every || (marks == SyncMarks::IVopsOnly && intra[i]);
+                };
+                FilterGraph graph(clipSetup(clip));
+                // Whether the chunk showed a picture, and that of the stream.
+                const auto push = [&](size_t i) {
+                    ChunkSource::Chunk sample{clip.chunks[i], chunkTime(i), chunkTime(i + 1)};
+                    sample.syncPoint = marked(i);
+                    EXPECT_EQ(graph.source().deliver(sample), S_OK);
+                    const bool shown = graph.sink().pictures() == static_cast<int>(i + 1);
+                    EXPECT_TRUE(shown) << i;
+                    const bool right = checksums.matches(i, toI420(graph.sink().picture(), clip.width, clip.height));
+                    EXPECT_TRUE(right) << i;
+                    return shown && right;
+                };
+                bool same = true;
+                for (size_t i = 0; i <= stoppedAfter && same; ++i) same = push(i);
+                graph.stop();
+                graph.run();
+                const size_t next = stoppedAfter + 1;
+                if (intra[next]) {
+                    expectPlaysAsAFreshDecoderFrom(graph, clip, checksums, next, marked(next));
+                    continue;
+                }
+                for (size_t i = next; i < clip.chunks.size() && same; ++i) same = push(i);
+            }
         }
     }
 }

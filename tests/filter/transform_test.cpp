@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,11 +10,16 @@
 #include "filter/media_types.h"
 #include "filter_graph.h"
 #include "platform/dshow/streams.h"
+#include "support/family311_clip.h"
+#include "support/mpeg4_writer.h"
+#include "support/qm51_clip.h"
+#include "support/test_decoder.h"
 
 namespace qumo::filter {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+namespace visual = test::visual;
 
 constexpr int kWidth = 16, kHeight = 8;
 constexpr uint32_t kRaw = QUMO_FOURCC('Y', 'V', '1', '2');
@@ -65,6 +71,8 @@ public:
     HRESULT STDMETHODCALLTYPE SetMediaTime(LONGLONG*, LONGLONG*) override { return S_OK; }
 
     const Bytes& bytes() const { return bytes_; }
+    // New contents at the same address, as an allocator may hand out a buffer that it has made again.
+    void scribble(uint8_t value) { std::fill(bytes_.begin(), bytes_.end(), value); }
 
 private:
     Bytes bytes_;
@@ -97,6 +105,48 @@ protected:
     CMediaType input = host::videoInputType(kRaw, kWidth, kHeight, 400000);
     CDecoderFilter* filter = nullptr;
 };
+
+// A filter connected for a clip of a codec, with YV12 output and postprocessing off.
+class ClipFilter {
+public:
+    ClipFilter(uint32_t fourCC, int width, int height)
+        : input_(host::videoInputType(fourCC, width, height, 400000)), size_(size_t(width) * height * 3 / 2) {
+        HRESULT result = S_OK;
+        filter_ = new CDecoderFilter(nullptr, &result);
+        filter_->NonDelegatingAddRef();
+        EXPECT_EQ(filter_->SetMediaType(PINDIR_INPUT, &input_), S_OK);
+        CMediaType yv12;
+        EXPECT_EQ(buildOutputMediaType(yv12, 1, width, height, false), S_OK);
+        EXPECT_EQ(filter_->SetMediaType(PINDIR_OUTPUT, &yv12), S_OK);
+        IDecoderSettings* settings = nullptr;
+        EXPECT_EQ(filter_->NonDelegatingQueryInterface(IID_IDecoderSettings, reinterpret_cast<void**>(&settings)),
+                  S_OK);
+        settings->SetPostprocessing(0);
+    }
+    ~ClipFilter() { filter_->NonDelegatingRelease(); }
+    ClipFilter(const ClipFilter&) = delete;
+    ClipFilter& operator=(const ClipFilter&) = delete;
+
+    HRESULT transform(const Bytes& chunk, FakeSample& output) {
+        FakeSample sample(chunk.empty() ? Bytes(1) : chunk, static_cast<long>(chunk.size()));
+        return filter_->Transform(&sample, &output);
+    }
+    Bytes buffer() const { return Bytes(size_, 0x55); }
+    CDecoderFilter& filter() { return *filter_; }
+
+private:
+    CMediaType input_;
+    size_t size_;
+    CDecoderFilter* filter_ = nullptr;
+};
+
+visual::Frame flatFrame(int width, int height, uint8_t luma) {
+    visual::Frame frame(width, height);
+    std::fill(frame.y.begin(), frame.y.end(), luma);
+    std::fill(frame.u.begin(), frame.u.end(), 128);
+    std::fill(frame.v.begin(), frame.v.end(), 128);
+    return frame;
+}
 
 TEST_F(Transform, RefusesAnOutputSampleTooSmallAndWritesNothing) {
     const CMediaType rgb32 = outputType(2);
@@ -224,6 +274,71 @@ TEST_F(Transform, TakesOtherMakersMpeg4OnlyWithGenericSupport) {
     EXPECT_EQ(filter->CheckInputType(&lower3iv1), S_OK);
     EXPECT_EQ(filter->SetMediaType(PINDIR_INPUT, &lower3iv1), E_FAIL) << "no codec of that name";
     EXPECT_EQ(filter->SetMediaType(PINDIR_INPUT, &qmv1), E_FAIL);
+}
+
+// Only a sample that the decoder wrote a picture into is delivered: each codec says so in its own way. A chunk of no
+// bytes gives none of any; nor do a raw chunk too short for a picture, or a VOP before any layer header. (H.264 takes
+// no output format without a handle, so the filter connects no output for it.)
+TEST(TransformOfEachCodec, DropsTheSamplesThatHoldNoPicture) {
+    const visual::Frame grey = flatFrame(32, 16, 90);
+    visual::EncoderSettings bare;
+    bare.layerHeader = false;
+    const test::Clip mpeg4 = visual::encodeClip({grey}).clip, headerless = visual::encodeClip({grey}, bare).clip;
+    const test::Clip family = test::family::makeClip(48, 32, 1), qm51 = test::toQm51(family);
+    const test::Clip raw{kRaw, kWidth, kHeight, {rawPicture()}};
+    const struct {
+        const char* name;
+        const test::Clip& clip;
+        Bytes none;  // a chunk that gives no picture
+    } kCases[] = {
+        {"raw", raw, Bytes(3, 0)},
+        {"MPEG-4", mpeg4, headerless.chunks[0]},
+        {"QM51", qm51, {}},
+        {"older family", family, {}},
+    };
+    for (const auto& [name, clip, none] : kCases) {
+        SCOPED_TRACE(name);
+        ClipFilter filter(clip.fourCC, clip.width, clip.height);
+        FakeSample output(filter.buffer());
+        EXPECT_EQ(filter.transform(none, output), S_FALSE);
+        EXPECT_EQ(filter.transform(clip.chunks[0], output), S_OK);
+        EXPECT_NE(output.bytes(), filter.buffer());
+        EXPECT_EQ(filter.transform({}, output), S_FALSE);
+        FakeSample noBuffer(Bytes{});
+        EXPECT_EQ(filter.filter().Transform(&noBuffer, &output), S_FALSE) << "an input without data";
+    }
+}
+
+// After a stop the allocator makes its buffers again, perhaps at the same address and with other bytes: a source that
+// goes on at a P-VOP gets the macroblocks that it does not code from the reference, not from the new buffer.
+TEST(TransformOfEachCodec, WritesThePictureWholeAfterAStop) {
+    std::vector<visual::Frame> pictures;
+    for (int i = 0; i < 4; ++i) {
+        visual::Frame frame = flatFrame(48, 32, 80);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) frame.luma(4 * i + x, y) = 200;
+        }
+        pictures.push_back(frame);
+    }
+    // Not marked packed, which would write every macroblock.
+    visual::EncoderSettings unpacked;
+    unpacked.packed = false;
+    const visual::EncodedClip encoded = visual::encodeClip(pictures, unpacked);
+    ASSERT_GT(encoded.notCodedMacroblocks, 0);
+    const test::Clip& clip = encoded.clip;
+    test::TestDecoder straight(clip.fourCC, {OUTPUT_YV12, 12, clip.width, clip.height});
+    ClipFilter filter(clip.fourCC, clip.width, clip.height);
+    FakeSample output(filter.buffer());
+    for (size_t i = 0; i < clip.chunks.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 2) {
+            ASSERT_EQ(filter.filter().StopStreaming(), S_OK);
+            output.scribble(0xAA);
+        }
+        ASSERT_EQ(filter.transform(clip.chunks[i], output), S_OK);
+        ASSERT_EQ(straight.decode(clip.chunks[i]), RESULT_OK);
+        EXPECT_EQ(output.bytes(), straight.picture);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -8,11 +9,13 @@
 
 #include "framework/fourcc.h"
 #include "host/program_fixture.h"
+#include "support/mpeg4_writer.h"
 
 namespace qumo::test {
 namespace {
 
 using testing::HasSubstr;
+namespace visual = test::visual;
 
 // Two by two: a white row above a black one.
 const Bytes kGrey = {235, 235, 16, 16, 128, 128};
@@ -86,7 +89,21 @@ TEST_F(Program, WritesOnlyThePicturesThatChunksGive) {
     EXPECT_EQ(file("out.bmp"), file("grey.bmp"));
 }
 
-// A run that decodes no picture writes nothing, and leaves the file that was there.
+// VOPs with no layer header before them.
+Clip headerlessClip() {
+    std::vector<visual::Frame> pictures(3, visual::Frame(32, 16));
+    for (visual::Frame& picture : pictures) {
+        std::fill(picture.y.begin(), picture.y.end(), 100);
+        std::fill(picture.u.begin(), picture.u.end(), 128);
+        std::fill(picture.v.begin(), picture.v.end(), 128);
+    }
+    visual::EncoderSettings settings;
+    settings.layerHeader = false;
+    return visual::encodeClip(pictures, settings).clip;
+}
+
+// A run that decodes no picture writes nothing, and leaves the file that was there; through the filter too, which
+// delivers no sample of a chunk that gives no picture.
 TEST_F(Program, WritesNoFileWithoutAPicture) {
     const Clip refused = rawClip({{1, 2, 3}, {4, 5, 6}});
     const Clip unreadable{fourCC("qavc"), 16, 16, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 0, 1, 9, 9}}};
@@ -96,6 +113,8 @@ TEST_F(Program, WritesNoFileWithoutAPicture) {
         {refused, "out", ""},
         {unreadable, "out.y4m", ""},
         {rawClip({kGrey}), "out.bmp", "--frames 0"},
+        {refused, "out", "--filter"},
+        {headerlessClip(), "out.y4m", "--filter"},
     };
     for (const auto& [clip, output, options] : cases) {
         setInput(clip);
