@@ -130,6 +130,23 @@ TEST_F(Program, WritesThePicturesBeforeTheDamage) {
     }
 }
 
+// What writers leave after the RIFF list, zero bytes to a sector's end or an index that its size leaves out, is no
+// damage.
+TEST_F(Program, PlaysAFileWithPaddingOrAnIndexAfterItsRiff) {
+    setInput(rawClip({kColoured, kGrey}));
+    const Bytes whole = file("in.avi");
+    Bytes padded = whole;
+    padded.resize(2048);
+    Bytes indexed = whole;
+    const std::string after("JUNK\2\0\0\0xxidx1\0\0\0\0", 18);
+    indexed.insert(indexed.end(), after.begin(), after.end());
+    for (const Bytes& input : {padded, indexed}) {
+        writeFile(path("in.avi"), input);
+        EXPECT_EQ(run("--format YV12 -o out.y4m in.avi"), 0) << text("messages");
+        EXPECT_EQ(text("out.y4m"), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUVFRAME\n\xEB\xEB\x10\x10\x80\x80");
+    }
+}
+
 // Every value that --help gives for a setting is taken, and the values beside its range are refused.
 TEST_F(Program, TakesTheSettingsInTheRangesOfItsHelp) {
     setInput(rawClip({kGrey}));
