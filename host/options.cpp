@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "system_io.h"
+
 namespace qumo::host {
 
 std::string usage() {
@@ -90,10 +92,12 @@ bool hasExtension(const std::string& name, std::string_view extension) {
     });
 }
 
+// Of the name as the system stores it, which may drop what ends the name given.
 OutputKind outputKindOf(const std::string& name) {
     if (name.empty()) return OutputKind::None;
-    if (hasExtension(name, ".y4m")) return OutputKind::Y4m;
-    return hasExtension(name, ".bmp") ? OutputKind::Bmp : OutputKind::Raw;
+    const std::string stored = storedName(name);
+    if (hasExtension(stored, ".y4m")) return OutputKind::Y4m;
+    return hasExtension(stored, ".bmp") ? OutputKind::Bmp : OutputKind::Raw;
 }
 
 PictureFormat chooseFormat(std::string name, const Options& options) {
