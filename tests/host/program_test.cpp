@@ -179,6 +179,16 @@ TEST_F(Program, TellsTheSystemsReason) {
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device is written, not replaced";
 }
 
+// A write that fails as the pictures come tells how many were decoded, and then why.
+TEST_F(Program, TellsTheCountBeforeAFailedWrite) {
+    const Bytes picture(64 * 64 * 3 / 2, 'p');  // beyond the stdio buffer, so that the first picture is written
+    setInput({fourCC("YV12"), 64, 64, {picture, picture, picture}});
+    EXPECT_EQ(run("-o /dev/full in.avi"), 1);
+    EXPECT_THAT(text("messages"), testing::MatchesRegex("1 picture from 1 chunk, [0-9]+ pictures/s\n"
+                                                        "qumo-decode: in.avi: cannot write /dev/full: No space left on "
+                                                        "device\n"));
+}
+
 // A name is bytes to the system: one in any script, and one that is no UTF-8, is read, written and told as it is.
 TEST_F(Program, TakesNamesOfAnyCharacters) {
     setInput(rawClip({kColoured}));
@@ -215,6 +225,9 @@ TEST_F(Program, WritesY4mAndBmpFiles) {
     EXPECT_EQ(file("OUT.BMP"), expected);
     ASSERT_EQ(run("--format YV12 --frames 1 -o Out.Y4m in.avi"), 0);
     EXPECT_EQ(file("Out.Y4m"), file("out.y4m"));
+    // Of the name as it is stored: with the dot that ends it, here.
+    ASSERT_EQ(run("--format YV12 --frames 1 -o out.y4m. in.avi"), 0);
+    EXPECT_EQ(text("out.y4m."), "abcdVU");
 }
 
 TEST_F(Program, TellsWrongUsageFromFailure) {
