@@ -15,10 +15,12 @@ std::string usage() {
     return R"(usage: qumo-decode [options] INPUT.avi
 
   -o FILE           .y4m: a YUV4MPEG2 file of the pictures decoded (a chunk that gives no picture adds none);
-                    .bmp: the last picture decoded; any other name: the output buffer after each chunk.
-                    FILE is written in place, opened and emptied when its first picture is to be written
-                    (a .bmp file's at the end): a run that decodes none leaves it as it was, and of a damaged
-                    input it holds the pictures before the damage. - is refused, as nothing is written to
+                    .bmp: the last picture decoded; any other name: the output buffer after each chunk. The
+                    kind is told from the name as the system stores it (Windows drops the dots and spaces
+                    that end it). FILE is written in place, opened and emptied when its first picture is to
+                    be written (a .bmp file's at the end): a run that decodes none leaves it as it was, and
+                    of a damaged input it holds the pictures before the damage. Whether it can be written is
+                    asked before decoding, leaving it as it is. - is refused, as nothing is written to
                     standard output
   --format F        I420 (default), YV12, YUY2, UYVY, RGB32, RGB24 (default for .bmp), RGB555, RGB565
   --set NAME=VALUE  postproc 0..6, deblock 0..4, dering 0..2, warmth 0..8, contrast -128..127,
@@ -33,8 +35,9 @@ std::string usage() {
                     deringing levels once the first picture has come, as it gives a new decoder neither of them
 
 Each option but --set is given at most once, and the extensions .y4m and .bmp are told in any case. It prints how
-many pictures it decoded. It exits with 1 where a chunk was refused, the input is damaged, no picture was decoded
-or the output cannot be written, with 2 for wrong usage, and with 0 otherwise.
+many pictures it decoded, also where a write fails. It exits with 1 where a chunk was refused, the input is damaged
+(not by zero bytes or chunks other than stream data after its last RIFF list), no picture was decoded or the output
+cannot be written, up to the flush as the file is closed, with 2 for wrong usage, and with 0 otherwise.
 )";
 }
 

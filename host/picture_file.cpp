@@ -125,9 +125,7 @@ void PictureFile::writeBmp(std::span<const uint8_t> picture) {
 }
 
 // As the system said it, in errno.
-std::string PictureFile::systemsReason() {
-    return errno == 0 ? "the system gives no reason" : std::strerror(errno);
-}
+std::string PictureFile::systemsReason() { return errno == 0 ? "the system gives no reason" : std::strerror(errno); }
 
 void PictureFile::fail(const std::string& reason) const {
     throw std::runtime_error("cannot write " + options_.output + ": " + reason);

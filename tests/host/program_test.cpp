@@ -143,7 +143,8 @@ TEST_F(Program, PlaysAFileWithPaddingOrAnIndexAfterItsRiff) {
     for (const Bytes& input : {padded, indexed}) {
         writeFile(path("in.avi"), input);
         EXPECT_EQ(run("--format YV12 -o out.y4m in.avi"), 0) << text("messages");
-        EXPECT_EQ(text("out.y4m"), "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUVFRAME\n\xEB\xEB\x10\x10\x80\x80");
+        EXPECT_EQ(text("out.y4m"),
+                  "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUVFRAME\n\xEB\xEB\x10\x10\x80\x80");
     }
 }
 
