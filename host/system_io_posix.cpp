@@ -12,14 +12,13 @@
 namespace qumo::host {
 namespace {
 
-// The name that a symbolic link, or a chain of them, leads to, where it leads to no file yet.
+// The name that a symbolic link, or a chain of them, leads to, where it leads to no file yet; empty for a loop.
 std::filesystem::path endOfLinks(std::filesystem::path path) {
     constexpr int kMaxLinks = 40;  // as the system follows at most
-    for (int links = 0; links < kMaxLinks && std::filesystem::is_symlink(std::filesystem::symlink_status(path));
-         ++links) {
-        std::error_code unreadable;
+    std::error_code unreadable;
+    for (int links = 0; std::filesystem::is_symlink(std::filesystem::symlink_status(path, unreadable)); ++links) {
         const std::filesystem::path target = std::filesystem::read_symlink(path, unreadable);
-        if (unreadable) break;
+        if (unreadable || links == kMaxLinks) return {};
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return path;
@@ -45,7 +44,9 @@ std::string whyNotWritable(const std::filesystem::path& path) {
     }
     if (errno != ENOENT) return reasonFor(errno);
     if (path.native().ends_with('/')) return reasonFor(EISDIR);
-    std::filesystem::path folder = endOfLinks(path).parent_path();
+    const std::filesystem::path end = endOfLinks(path);
+    if (end.empty()) return reasonFor(ELOOP);
+    std::filesystem::path folder = end.parent_path();
     if (folder.empty()) folder = ".";
     if (stat(folder.c_str(), &status) != 0) return reasonFor(errno);
     if (!S_ISDIR(status.st_mode)) return reasonFor(ENOTDIR);
