@@ -1,5 +1,7 @@
 #include "avi_reader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -98,31 +100,62 @@ bool AviReader::readChunk(std::vector<uint8_t>& chunk) {
     return false;
 }
 
-// Lists are entered, not nested, so no depth of them costs anything. A RIFF list may be followed only by another,
-// as in files beyond a gigabyte: anything else there is damage, as where a writer let the size of a file beyond
-// 4 GiB wrap.
+// Lists are entered, not nested, so no depth of them costs anything. A RIFF list may be followed by another, as in
+// files beyond a gigabyte, and by what a reader skips: zero bytes that pad the file to a sector, and chunks such as
+// JUNK or an idx1 index that the RIFF's size leaves out. Stream data there is damage, as where a writer let the size
+// of a file beyond 4 GiB wrap.
 std::optional<AviReader::Item> AviReader::nextItem() {
-    if (position_ % 2 == 1 && position_ < fileSize_) skipBody({{}, 1});
-    const bool insideRiff = position_ < riffEnd_;
-    const bool afterRiff = !insideRiff && riffEnd_ != 0;
-    if (!insideRiff && fileSize_ - position_ < kItemHeaderSize) {
-        if (afterRiff && position_ < fileSize_) fail(kBeyondTheEnd);
-        return std::nullopt;
-    }
+    for (;;) {
+        if (position_ % 2 == 1 && position_ < fileSize_) skipBody({{}, 1});
+        const bool insideRiff = position_ < riffEnd_;
+        const bool afterRiff = !insideRiff && riffEnd_ != 0;
+        if (!insideRiff && fileSize_ - position_ < kItemHeaderSize) {
+            if (afterRiff) skipPadding();
+            return std::nullopt;
+        }
 
-    Item item{std::string(kTagSize, ' '), 0};
-    read(item.tag.data(), kTagSize);
-    read(&item.size, sizeof item.size);
-    if (item.tag == "RIFF") {
-        riffEnd_ = item.size == 0 ? 0 : position_ + item.size;
-    } else if (afterRiff) {
-        fail(kBeyondTheEnd);
-    }
-    if (item.tag == "RIFF" || item.tag == "LIST") {
+        Item item{std::string(kTagSize, ' '), 0};
         read(item.tag.data(), kTagSize);
-        item.size = 0;
+        read(&item.size, sizeof item.size);
+        if (item.tag == "RIFF") {
+            riffEnd_ = item.size == 0 ? 0 : position_ + item.size;
+        } else if (afterRiff) {
+            skipTrailing(item);
+            continue;
+        }
+        if (item.tag == "RIFF" || item.tag == "LIST") {
+            read(item.tag.data(), kTagSize);
+            item.size = 0;
+        }
+        return item;
     }
-    return item;
+}
+
+// An item after the last RIFF list, whose header has been read.
+void AviReader::skipTrailing(const Item& item) {
+    if (item.tag == std::string(kTagSize, '\0') && item.size == 0) return skipPadding();
+    const bool isFourCC = std::all_of(item.tag.begin(), item.tag.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    const bool isStreamData = std::isdigit(static_cast<unsigned char>(item.tag[0])) != 0 &&
+                              std::isdigit(static_cast<unsigned char>(item.tag[1])) != 0;
+    if (!isFourCC || isStreamData || item.size > fileSize_ - position_) fail(kBeyondTheEnd);
+    if (item.tag == "LIST") {
+        std::string type(kTagSize, ' ');
+        if (item.size < kTagSize) fail(kBeyondTheEnd);
+        read(type.data(), kTagSize);
+        if (type == "movi" || type == "rec ") fail(kBeyondTheEnd);
+        return skipBody({type, static_cast<uint32_t>(item.size - kTagSize)});
+    }
+    skipBody(item);
+}
+
+// Zero bytes to the end of the file.
+void AviReader::skipPadding() {
+    char block[4096];
+    while (position_ < fileSize_) {
+        const uint64_t size = std::min<uint64_t>(sizeof block, fileSize_ - position_);
+        read(block, size);
+        if (std::any_of(block, block + size, [](char c) { return c != 0; })) fail(kBeyondTheEnd);
+    }
 }
 
 void AviReader::readBody(const Item& item, std::vector<uint8_t>& body) {

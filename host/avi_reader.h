@@ -34,6 +34,8 @@ private:
     };
 
     std::optional<Item> nextItem();
+    void skipTrailing(const Item& item);
+    void skipPadding();
     void readBody(const Item& item, std::vector<uint8_t>& body);
     void skipBody(const Item& item);
     void read(void* target, uint64_t size);

@@ -89,7 +89,14 @@ ExitStatus play(const Options& options) {
             complain(options, "chunk " + std::to_string(progress.chunks()) + " was refused: " + refusal);
             status = kFailure;
         }
-        output.add(player->picture(), player->pictures() > before);
+        // A failed write tells how far the run came, and then why.
+        try {
+            output.add(player->picture(), player->pictures() > before);
+        } catch (const std::exception&) {
+            progress.count(player->pictures());
+            progress.report();
+            throw;
+        }
     }
     progress.report();
     if (player->pictures() == 0) {

@@ -7,16 +7,20 @@
 #include <string_view>
 #include <utility>
 
+#include "system_io.h"
+
 namespace qumo::host {
 
 std::string usage() {
     return R"(usage: qumo-decode [options] INPUT.avi
 
   -o FILE           .y4m: a YUV4MPEG2 file of the pictures decoded (a chunk that gives no picture adds none);
-                    .bmp: the last picture decoded; any other name: the output buffer after each chunk.
-                    FILE is written in place, opened and emptied when its first picture is to be written
-                    (a .bmp file's at the end): a run that decodes none leaves it as it was, and of a damaged
-                    input it holds the pictures before the damage. - is refused, as nothing is written to
+                    .bmp: the last picture decoded; any other name: the output buffer after each chunk. The
+                    kind is told from the name as the system stores it (Windows drops the dots and spaces
+                    that end it). FILE is written in place, opened and emptied when its first picture is to
+                    be written (a .bmp file's at the end): a run that decodes none leaves it as it was, and
+                    of a damaged input it holds the pictures before the damage. Whether it can be written is
+                    asked before decoding, leaving it as it is. - is refused, as nothing is written to
                     standard output
   --format F        I420 (default), YV12, YUY2, UYVY, RGB32, RGB24 (default for .bmp), RGB555, RGB565
   --set NAME=VALUE  postproc 0..6, deblock 0..4, dering 0..2, warmth 0..8, contrast -128..127,
@@ -32,8 +36,10 @@ std::string usage() {
                     It delivers no sample of a chunk that gives no picture, and tells of no chunk that was refused
 
 Each option but --set is given at most once, and the extensions .y4m and .bmp are told in any case. It prints how
-many pictures it decoded. It exits with 1 where a chunk was refused (not told through the filter), the input is
-damaged, no picture was decoded or the output cannot be written, with 2 for wrong usage, and with 0 otherwise.
+many pictures it decoded, also where a write fails. It exits with 1 where a chunk was refused (not told through the
+filter), the input is damaged (not by zero bytes or chunks other than stream data after its last RIFF list), no
+picture was decoded or the output cannot be written, up to the flush as the file is closed, with 2 for wrong usage,
+and with 0 otherwise.
 )";
 }
 
@@ -91,10 +97,12 @@ bool hasExtension(const std::string& name, std::string_view extension) {
     });
 }
 
+// Of the name as the system stores it, which may drop what ends the name given.
 OutputKind outputKindOf(const std::string& name) {
     if (name.empty()) return OutputKind::None;
-    if (hasExtension(name, ".y4m")) return OutputKind::Y4m;
-    return hasExtension(name, ".bmp") ? OutputKind::Bmp : OutputKind::Raw;
+    const std::string stored = storedName(name);
+    if (hasExtension(stored, ".y4m")) return OutputKind::Y4m;
+    return hasExtension(stored, ".bmp") ? OutputKind::Bmp : OutputKind::Raw;
 }
 
 PictureFormat chooseFormat(std::string name, const Options& options) {

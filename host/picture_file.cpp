@@ -11,7 +11,13 @@
 
 namespace qumo::host {
 
-PictureFile::PictureFile(const Options& options, const VideoStream& video) : options_(options), video_(video) {}
+// Before any chunk is decoded, so that a run whose file could never be written stops at once, however late it would
+// open the file.
+PictureFile::PictureFile(const Options& options, const VideoStream& video) : options_(options), video_(video) {
+    if (options_.outputKind == OutputKind::None) return;
+    const std::string refusal = whyNotWritable(pathOf(options_.output));
+    if (!refusal.empty()) fail(refusal);
+}
 
 // A BMP file holds the last picture alone, so it is opened at the end.
 void PictureFile::add(std::span<const uint8_t> buffer, bool isPicture) {
@@ -34,14 +40,17 @@ void PictureFile::finish(std::span<const uint8_t> lastPicture) {
         writeBmp(lastPicture);
     }
     if (!file_) return;
+    // Where a C library says nothing of a write that fails as it closes the file, the flush says it.
     errno = 0;
-    if (std::fclose(file_.release()) != 0) fail(std::strerror(errno));
+    if (std::fflush(file_.get()) != 0 || std::ferror(file_.get()) != 0) fail(systemsReason());
+    errno = 0;
+    if (std::fclose(file_.release()) != 0) fail(systemsReason());
 }
 
 void PictureFile::open() {
     errno = 0;
     file_.reset(openFile(pathOf(options_.output), "wb"));
-    if (!file_) fail(std::strerror(errno));
+    if (!file_) fail(systemsReason());
     if (options_.outputKind == OutputKind::Y4m) {
         write("YUV4MPEG2 W" + std::to_string(video_.width) + " H" + std::to_string(video_.height) + " F" +
               std::to_string(video_.rate) + ':' + std::to_string(video_.scale) + " Ip A0:0 C420mpeg2\n");
@@ -54,7 +63,7 @@ void PictureFile::open() {
 void PictureFile::write(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return;  // whose data may be null, which fwrite does not take
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) fail(std::strerror(errno));
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) fail(systemsReason());
 }
 
 void PictureFile::write(const std::string& text) {
@@ -114,6 +123,9 @@ void PictureFile::writeBmp(std::span<const uint8_t> picture) {
         write(std::string(padding, '\0'));
     }
 }
+
+// As the system said it, in errno.
+std::string PictureFile::systemsReason() { return errno == 0 ? "the system gives no reason" : std::strerror(errno); }
 
 void PictureFile::fail(const std::string& reason) const {
     throw std::runtime_error("cannot write " + options_.output + ": " + reason);

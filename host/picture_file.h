@@ -14,8 +14,9 @@ namespace qumo::host {
 
 // Written in place, whether a plain file or a device, and opened (and emptied) when its first picture is to be
 // written, which for a BMP file is at `finish`: a run that decodes none leaves the file as it was, and one that fails
-// later leaves the pictures before. Throws std::runtime_error, with the system's reason, where the file cannot be
-// written.
+// later leaves the pictures before. Whether the system would let it be written is asked as it is made, before any
+// chunk is decoded. Throws std::runtime_error, with the system's reason, where the file cannot be written, as it is
+// made, at a write, or at `finish`, where every byte has reached the system.
 class PictureFile {
 public:
     PictureFile(const Options& options, const VideoStream& video);
@@ -36,6 +37,7 @@ private:
     void writeY4mFrame(std::span<const uint8_t> picture);
     void writeY4mChroma(const uint8_t* plane);
     void writeBmp(std::span<const uint8_t> picture);
+    static std::string systemsReason();
     [[noreturn]] void fail(const std::string& reason) const;
 
     const Options& options_;

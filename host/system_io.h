@@ -21,6 +21,17 @@ std::filesystem::path pathOf(const std::string& name);
 // As std::fopen, which on Windows takes a name in the ANSI code page.
 std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 
+// Why the system would refuse to open the file for writing, or nothing. It asks without creating, emptying or
+// changing the file: of one not yet made, whether its folder is there to take it.
+std::string whyNotWritable(const std::filesystem::path& path);
+
+// The name under which the system stores a file of this name.
+std::string storedName(const std::string& name);
+
+// Windows drops the dots and spaces that end a name, so that "x.y4m. " is stored as "x.y4m", but keeps those of a
+// folder's "." or "..", and takes a name that begins with \\?\ as it is. Apart, so that every system can test it.
+std::string nameAsWindowsStoresIt(std::string name);
+
 // Writes to stderr or stdout so that a console shows every character, and as UTF-8 where it is not a console.
 void print(std::FILE* stream, std::string_view text);
 

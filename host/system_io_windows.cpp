@@ -5,6 +5,10 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
 #include <cwchar>
 
 #include "system_io.h"
@@ -39,6 +43,27 @@ std::filesystem::path pathOf(const std::string& name) { return wide(name); }
 std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
     return _wfopen(path.c_str(), wide(mode).c_str());
 }
+
+// An existing file is opened for writing, without emptying it, and closed: as the program will open it, and with the
+// reasons that it would give. Of a file not yet made, only its folder's presence is known: what its access control
+// list allows is found as the file is made. A name of the device space, \\.\, is left as it is, for opening a pipe
+// there takes one of its connections.
+std::string whyNotWritable(const std::filesystem::path& path) {
+    if (path.native().starts_with(L"\\\\.\\")) return {};
+    const int file = _wopen(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (file >= 0) {
+        _close(file);
+        return {};
+    }
+    if (errno != ENOENT) return std::strerror(errno);
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = L".";
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
+    return std::strerror(ENOENT);
+}
+
+std::string storedName(const std::string& name) { return nameAsWindowsStoresIt(name); }
 
 // A console takes UTF-16 whatever its code page; a file or a pipe takes the bytes.
 void print(std::FILE* stream, std::string_view text) {

@@ -74,8 +74,37 @@ TEST(AviReader, SaysWhatIsWrongWithAFile) {
         {avi(video, "00dc" + word(0xFFFFFFFF)), "it is truncated"},
         {withWrappedSize(whole, whole.size() - 14), "one!." + beyond},
         {whole + "trailing rubbish", "one!.two!." + beyond},
-        {continued + "JUNK" + word(0), "one!.two!.more." + beyond},
         {continued + "x", "one!.two!.more." + beyond},
+    };
+    for (const auto& [bytes, expected] : cases) EXPECT_EQ(readAll(bytes), expected) << bytes.size();
+}
+
+// Writers pad a file with zero bytes to a sector, and leave chunks such as JUNK and an idx1 index beyond the RIFF's
+// size: a reader skips them. Stream data there is what the size left out, and so damage.
+TEST(AviReader, SkipsWhatFollowsTheLastRiffButStreamData) {
+    const std::string video = stream("vids", 8, 8);
+    const std::string whole = avi(video, item("00dc", "one!") + item("00dc", "two!"));
+    const std::string continued = whole + item("RIFF", "AVIX" + item("LIST", "movi" + item("00dc", "more")));
+    const std::string index = item("idx1", "00dc" + word(0x10) + word(4) + word(4));
+    const std::string beyond = "it has data beyond the end that its RIFF header gives";
+    const std::pair<std::string, std::string> cases[] = {
+        {whole + std::string(2048 - whole.size(), '\0'), "one!.two!."},
+        {whole + std::string(3, '\0'), "one!.two!."},
+        {continued + std::string(8, '\0'), "one!.two!.more."},
+        {whole + index, "one!.two!."},
+        {continued + "JUNK" + word(0), "one!.two!.more."},
+        {whole + item("JUNK", "x") + index + item("LIST", "INFO" + item("ISFT", "writer")) + std::string(16, '\0'),
+         "one!.two!."},
+        {whole + item("JUNK", "x") + item("RIFF", "AVIX" + item("LIST", "movi" + item("00db", "more"))),
+         "one!.two!.more."},
+        {whole + item("00dc", "more"), "one!.two!." + beyond},
+        {whole + item("01wb", "sound"), "one!.two!." + beyond},
+        {whole + index + item("LIST", "movi" + item("00dc", "more")), "one!.two!." + beyond},
+        {whole + item("LIST", "rec " + item("00dc", "more")), "one!.two!." + beyond},
+        {whole + item("LIST", "mo"), "one!.two!." + beyond},
+        {whole + std::string(16, '\0') + "x", "one!.two!." + beyond},
+        {whole + "JUNK" + word(100) + "short", "one!.two!." + beyond},
+        {whole + "\x01\x02\x03\x04" + word(0), "one!.two!." + beyond},
     };
     for (const auto& [bytes, expected] : cases) EXPECT_EQ(readAll(bytes), expected) << bytes.size();
 }

@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::Not;
 
 struct User {
     uid_t uid;
@@ -168,6 +169,66 @@ TEST_F(Program, WritesTheOutputInPlace) {
                      EXPECT_EQ(fs::status(path(name.c_str())).permissions() & others, fs::perms::none) << name;
                  }
              }
+         }},
+        // The stdio buffer holds the whole file, which the limit, with its signal ignored, refuses as it is closed.
+        {"a write that fails as the file is closed is told after the count", Runner::Self, [] {},
+         "trap '' XFSZ; ulimit -f 1; %", "out.y4m", 1,
+         [&] {
+             EXPECT_THAT(contents("messages"),
+                         testing::ContainsRegex("8 pictures from 8 chunks.*\n.*cannot write out.y4m: File too large"));
+         }},
+        // A BMP file is written at the end: whether it can be is asked before the first chunk, so no count is told.
+        {"a .bmp file in a folder that does not exist is refused before decoding", Runner::Self, [] {}, "%",
+         "absent/out.bmp", 1,
+         [&] {
+             EXPECT_THAT(contents("messages"), HasSubstr("cannot write absent/out.bmp: No such file or directory"));
+             EXPECT_THAT(contents("messages"), Not(HasSubstr("pictures from")));
+             EXPECT_EQ(names(), (std::set<std::string>{"in.avi", "messages"}));
+         }},
+        {"a .bmp file in a folder that the user cannot write is refused before decoding", Runner::User,
+         [&] {
+             fs::create_directory(path("locked"));
+             fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+             giveToUser(path("locked"));
+         },
+         "%", "locked/out.bmp", 1,
+         [&] {
+             EXPECT_THAT(contents("messages"), HasSubstr("cannot write locked/out.bmp: Permission denied"));
+             EXPECT_THAT(contents("messages"), Not(HasSubstr("pictures from")));
+             EXPECT_TRUE(fs::is_empty(path("locked")));
+         }},
+        {"a read-only .bmp file is refused before decoding, and left as it was", Runner::User,
+         [&] {
+             old("out.bmp");
+             giveToUser(path("out.bmp"));
+             fs::permissions(path("out.bmp"), fs::perms::owner_read);
+         },
+         "%", "out.bmp", 1,
+         [&] {
+             EXPECT_EQ(contents("out.bmp"), "old");
+             EXPECT_EQ(fs::status(path("out.bmp")).permissions(), fs::perms::owner_read);
+             EXPECT_THAT(contents("messages"), HasSubstr("cannot write out.bmp: Permission denied"));
+             EXPECT_THAT(contents("messages"), Not(HasSubstr("pictures from")));
+         }},
+        {"a .bmp file under a name that is a file's is refused before decoding", Runner::Self, [] {}, "%",
+         "in.avi/out.bmp", 1,
+         [&] {
+             EXPECT_THAT(contents("messages"), HasSubstr("cannot write in.avi/out.bmp: Not a directory"));
+             EXPECT_THAT(contents("messages"), Not(HasSubstr("pictures from")));
+         }},
+        {"a symbolic link to a .bmp file not yet made makes that file", Runner::Self,
+         [&] {
+             fs::create_directory(path("folder"));
+             fs::create_symlink("folder/link.bmp", path("out.bmp"));
+             fs::create_symlink("made.bmp", path("folder/link.bmp"));
+         },
+         "%", "out.bmp", 0, [&] { EXPECT_THAT(contents("folder/made.bmp"), testing::StartsWith("BM")); }},
+        {"a symbolic link into a folder that does not exist is refused before decoding", Runner::Self,
+         [&] { fs::create_symlink("absent/made.bmp", path("out.bmp")); }, "%", "out.bmp", 1,
+         [&] {
+             EXPECT_THAT(contents("messages"), HasSubstr("cannot write out.bmp: No such file or directory"));
+             EXPECT_THAT(contents("messages"), Not(HasSubstr("pictures from")));
+             EXPECT_TRUE(fs::is_symlink(path("out.bmp")));
          }},
         {"a device is written as it is", Runner::Self, [] {}, "%", "/dev/null", 0,
          [] { EXPECT_TRUE(fs::is_character_file("/dev/null")); }},

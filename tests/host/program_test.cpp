@@ -149,6 +149,24 @@ TEST_F(Program, WritesThePicturesBeforeTheDamage) {
     }
 }
 
+// What writers leave after the RIFF list, zero bytes to a sector's end or an index that its size leaves out, is no
+// damage.
+TEST_F(Program, PlaysAFileWithPaddingOrAnIndexAfterItsRiff) {
+    setInput(rawClip({kColoured, kGrey}));
+    const Bytes whole = file("in.avi");
+    Bytes padded = whole;
+    padded.resize(2048);
+    Bytes indexed = whole;
+    const std::string after("JUNK\2\0\0\0xxidx1\0\0\0\0", 18);
+    indexed.insert(indexed.end(), after.begin(), after.end());
+    for (const Bytes& input : {padded, indexed}) {
+        writeFile(path("in.avi"), input);
+        EXPECT_EQ(run("--format YV12 -o out.y4m in.avi"), 0) << text("messages");
+        EXPECT_EQ(text("out.y4m"),
+                  "YUV4MPEG2 W2 H2 F25:1 Ip A0:0 C420mpeg2\nFRAME\nabcdUVFRAME\n\xEB\xEB\x10\x10\x80\x80");
+    }
+}
+
 // Every value that --help gives for a setting is taken, and the values beside its range are refused.
 TEST_F(Program, TakesTheSettingsInTheRangesOfItsHelp) {
     setInput(rawClip({kGrey}));
@@ -179,6 +197,16 @@ TEST_F(Program, TellsTheSystemsReason) {
         EXPECT_THAT(text("messages"), HasSubstr(reason)) << arguments;
     }
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device is written, not replaced";
+}
+
+// A write that fails as the pictures come tells how many were decoded, and then why.
+TEST_F(Program, TellsTheCountBeforeAFailedWrite) {
+    const Bytes picture(64 * 64 * 3 / 2, 'p');  // beyond the stdio buffer, so that the first picture is written
+    setInput({fourCC("YV12"), 64, 64, {picture, picture, picture}});
+    EXPECT_EQ(run("-o /dev/full in.avi"), 1);
+    EXPECT_THAT(text("messages"), testing::MatchesRegex("1 picture from 1 chunk, [0-9]+ pictures/s\n"
+                                                        "qumo-decode: in.avi: cannot write /dev/full: No space left on "
+                                                        "device\n"));
 }
 
 // A name is bytes to the system: one in any script, and one that is no UTF-8, is read, written and told as it is.
@@ -217,6 +245,9 @@ TEST_F(Program, WritesY4mAndBmpFiles) {
     EXPECT_EQ(file("OUT.BMP"), expected);
     ASSERT_EQ(run("--format YV12 --frames 1 -o Out.Y4m in.avi"), 0);
     EXPECT_EQ(file("Out.Y4m"), file("out.y4m"));
+    // Of the name as it is stored: with the dot that ends it, here.
+    ASSERT_EQ(run("--format YV12 --frames 1 -o out.y4m. in.avi"), 0);
+    EXPECT_EQ(text("out.y4m."), "abcdVU");
 }
 
 TEST_F(Program, TellsWrongUsageFromFailure) {
