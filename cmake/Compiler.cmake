@@ -30,12 +30,13 @@ endif()
 # g++ 12.2, from -O1 up, may delete the store of a ninth vector argument, which goes on the stack, where the same value
 # went to the same slot before an earlier call and the calls between were found pure: those calls overwrite the slot
 # with their return address, and the callee reads what they left there. With no function taken to be pure, the store
-# stays. Every g++ build takes the flag, the sanitizers' and the optimised ones, 64-bit and 32-bit, for Linux and for
-# Windows; clang (the fuzzers') does not need it. Built as below, the program exits with 1 at -O1, -O2, -O3 and -Os
-# for x86-64 Linux, and with 0 with the flag, at -O0, and for 32-bit Linux at every level, where the ninth argument
-# is not the one that meets the fault. The optimised builds were right without it only while no function of nine
-# vectors by value stayed out of line; the vector functions of nine arguments or more are inline always besides. The
-# flag can go once this exits with 0 at each of those levels, built with g++:
+# stays. So every g++ build takes the flag: the optimised ones, the sanitizers', the 32-bit one and those for Windows
+# (clang, which builds the fuzzers, does not). Built for x86-64 Linux, the program below exits with 1 at -O1, -O2, -O3
+# and -Os, and with 0 at -O0 or with the flag. Built with -m32 (-msse2), and for 64-bit Windows, which passes vectors by
+# reference, it exits with 0 at every level, as there the ninth argument is not where the fault shows; they take the
+# flag for the analysis that they share. The optimised builds were right without the flag only while no function of nine
+# vectors by value stayed out of line, as the sanitizers' -O1 keeps small functions; those of the library are inline
+# always besides. The flag can go once this exits with 0 at every level, built with g++:
 #   #include <emmintrin.h>
 #   using V = __m128i;
 #   [[gnu::noinline]] V ld(const char* p) { return _mm_loadu_si128((const V*)p); }
