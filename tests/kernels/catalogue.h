@@ -27,7 +27,8 @@ namespace qumo::test {
 // The input and output of one call. Every array is a block of its exact size, aligned to 16 bytes plus `misalign`.
 class Trial {
 public:
-    explicit Trial(int number) : random(number + 1), number_(number) {}
+    explicit Trial(int number, int fixedTrials = kFixedTrials)
+        : random(number + 1), number_(number), fixedTrials_(fixedTrials) {}
 
     // Counts from 0. The benchmark times trial 0, which should be a typical call.
     int number() const { return number_; }
@@ -45,14 +46,18 @@ public:
     // useFixedInputs, the pattern of the trial.
     uint8_t* pixels(int width, int height, int stride, size_t misalign = 0);
 
-    // A family of filters calls this first to have, in trials 1 to kFixedTrials, the same inputs whatever the seed:
+    // A family of filters calls this first to have, in trials 1 to `fixedTrials`, the same inputs whatever the seed:
     // each call of `every` counts through its values, and `pixels` draws one of kPatterns. Two are ramps whose slopes
     // put the half positions of every symmetric filter, and the means of whole and half samples, exactly on their
     // rounding; the others are samples of 0 and 255 that bring the sums of six-tap filters to their extremes, and
     // samples of 0 and 255 in turn. Random inputs seldom come near either.
     static constexpr int kFixedTrials = 256;
     static constexpr int kPatterns = 4;
-    void useFixedInputs() { fixed_ = number_ >= 1 && number_ <= kFixedTrials; }
+    void useFixedInputs() { fixed_ = number_ >= 1 && number_ <= fixedTrials_; }
+
+    // After a fixed trial is set up: how many fixed trials it takes for every combination of the values that its
+    // calls of `every` count through to meet every pattern. A family makes the same calls in each fixed trial.
+    int fixedCases() const { return kPatterns * counted_; }
 
     // From `low` to `high`: at random, or counting through them.
     int every(int low, int high);
@@ -83,6 +88,7 @@ private:
     int nextValue(int previous, int low, int high);
 
     int number_;
+    int fixedTrials_;
     bool fixed_ = false;
     int counted_ = 1;  // the product of the counts of the values that `every` has counted through in this trial
     std::vector<Array> arrays_;

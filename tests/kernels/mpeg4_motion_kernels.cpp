@@ -44,7 +44,8 @@ auto quarterSampleBlock(bool oddAcrossOnly) {
     return [=](QpelBlockKernel* kernel, Trial& trial) {
         trial.useFixedInputs();
         const int shape = trial.number() % 3;
-        const int position = trial.number() == 0 ? 5 : trial.every(1, 15);
+        // Counted only where it is read: a count that nothing reads would spend the fixed trials.
+        const int position = trial.number() == 0 || oddAcrossOnly ? 5 : trial.every(1, 15);
         const int fx = oddAcrossOnly ? 1 + 2 * trial.every(0, 1) : position % 4;
         const int fy = oddAcrossOnly ? trial.every(1, 3) : position / 4;
         const QpelBlock block{shape == 2 ? 8 : 16, shape == 0 ? 16 : 8, fx, fy, trial.every(0, 1)};

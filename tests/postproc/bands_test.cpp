@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,6 +21,26 @@ namespace {
 using testing::ElementsAreArray;
 
 using Mixer = test::MacroblockMixer;
+
+// Runs `pass` on a thread of its own and fails where it has not ended within ten seconds, as where a band sleeps until
+// the row above is done and nobody wakes it. The threads of that pass cannot be let go, and they use the test's
+// objects: so the test program ends there, having said why, in place of waiting until ctest gives up on it.
+template <class Pass>
+void expectEndsSoon(const Pass& pass) {
+    std::promise<void> ended;
+    std::future<void> end = ended.get_future();
+    std::thread thread([&] {
+        pass();
+        ended.set_value();
+    });
+    if (end.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+        thread.join();
+        return;
+    }
+    ADD_FAILURE() << "the pass has not ended after 10 s: a band waits for a row that nobody says is done";
+    std::fflush(stdout);
+    std::_Exit(1);
+}
 
 TEST(Bands, EveryBandCountGivesTheResultOfRasterOrder) {
     const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {2, 1}, {3, 3}, {4, 2}, {15, 20}, {17, 5}, {36, 80}};
@@ -42,14 +65,16 @@ TEST(Bands, EveryBandCountGivesTheResultOfRasterOrder) {
                     const std::lock_guard lock(mutex);
                     for (int row = fromRow; row < toRow; ++row) finishedRows.push_back(row);
                 };
-                if (kind == Pass::Both) {
-                    workers.runTwo(
-                        rows, columns, bandCount, [&](int x, int y) { actual.filter(Reach::RowAbove, x, y); },
-                        [&](int x, int y) { actual.filter(Reach::OwnRow, x, y); }, finish);
-                } else {
-                    workers.run(
-                        rows, columns, bandCount, reach, [&](int x, int y) { actual.filter(x, y); }, finish);
-                }
+                expectEndsSoon([&] {
+                    if (kind == Pass::Both) {
+                        workers.runTwo(
+                            rows, columns, bandCount, [&](int x, int y) { actual.filter(Reach::RowAbove, x, y); },
+                            [&](int x, int y) { actual.filter(Reach::OwnRow, x, y); }, finish);
+                    } else {
+                        workers.run(
+                            rows, columns, bandCount, reach, [&](int x, int y) { actual.filter(x, y); }, finish);
+                    }
+                });
                 ASSERT_EQ(actual.cells(), expected.cells());
                 ASSERT_EQ(actual.finished(), expected.cells());
                 std::ranges::sort(finishedRows);
@@ -69,12 +94,14 @@ TEST(Bands, RunSideBySide) {
     std::condition_variable arrived;
     int running = 0;
     BandWorkers workers;
-    workers.run(kBands, kColumns, kBands, Reach::OwnRow, [&](int x, int y) {
-        if (x != kColumns - 1 - 14 * y) return;
-        std::unique_lock lock(mutex);
-        ++running;
-        arrived.notify_all();
-        EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return running >= kBands; }));
+    expectEndsSoon([&] {
+        workers.run(kBands, kColumns, kBands, Reach::OwnRow, [&](int x, int y) {
+            if (x != kColumns - 1 - 14 * y) return;
+            std::unique_lock lock(mutex);
+            ++running;
+            arrived.notify_all();
+            EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(5), [&] { return running >= kBands; }));
+        });
     });
     EXPECT_EQ(running, kBands);
 }
@@ -123,7 +150,8 @@ TEST(Bands, TheCallerTakesOverWhenNoThreadStarts) {
         EXPECT_THAT(order, ElementsAreArray(raster));
         EXPECT_THAT(threads, testing::ElementsAre(std::this_thread::get_id()));
     }
-    EXPECT_EQ(visit().first.size(), size_t{kRows * kColumns});
+    // With its threads again. Outside the refusal, as the bound on the pass needs a thread of its own.
+    expectEndsSoon([&] { EXPECT_EQ(visit().first.size(), size_t{kRows * kColumns}); });
 }
 
 }  // namespace
