@@ -1,6 +1,8 @@
 // The system's memory allocator and its samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/dshow/windows_types.h"
 
 namespace {
@@ -51,6 +53,27 @@ TEST_F(AllocatorTest, BuffersComeOnlyFromACommittedPoolOfTheAgreedSize) {
     first->Release();
     second->Release();
     EXPECT_EQ(configure(1, 10), S_OK);
+}
+
+// A renderer may be given a buffer that nothing wrote into, or bytes that a picture leaves between its planes: they
+// are zeros, as in the system's buffers, which come from fresh pages, and never what the heap held before.
+TEST_F(AllocatorTest, BuffersStartZeroedEachTimeThePoolIsMade) {
+    constexpr long kSize = 4096;
+    ASSERT_EQ(configure(2, kSize), S_OK);
+    for (int commit = 0; commit < 3; ++commit) {
+        SCOPED_TRACE(commit);
+        ASSERT_EQ(allocator->Commit(), S_OK);
+        IMediaSample* samples[2] = {};
+        for (IMediaSample*& sample : samples) {
+            ASSERT_EQ(allocator->GetBuffer(&sample, nullptr, nullptr, 0), S_OK);
+            BYTE* data = nullptr;
+            ASSERT_EQ(sample->GetPointer(&data), S_OK);
+            EXPECT_EQ(std::count(data, data + kSize, 0), kSize);
+            std::fill(data, data + kSize, BYTE{0xA5});
+        }
+        for (IMediaSample* sample : samples) sample->Release();
+        ASSERT_EQ(allocator->Decommit(), S_OK);
+    }
 }
 
 TEST_F(AllocatorTest, ASampleKeepsItsPropertiesUntilItReturns) {

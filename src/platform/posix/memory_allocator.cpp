@@ -292,7 +292,9 @@ private:
         const auto align = static_cast<std::uintptr_t>(properties_.cbAlign);
         const size_t bytes = static_cast<size_t>(properties_.cbPrefix) + properties_.cbBuffer + align - 1;
         for (long i = 0; i < properties_.cBuffers; ++i) {
-            auto* memory = static_cast<BYTE*>(std::malloc(bytes ? bytes : 1));
+            // Zeroed, as the system's buffers come from fresh pages: a sample never holds bytes of the heap, not even
+            // where a picture leaves bytes unwritten.
+            auto* memory = static_cast<BYTE*>(std::calloc(bytes ? bytes : 1, 1));
             const auto address = reinterpret_cast<std::uintptr_t>(memory) + properties_.cbPrefix;
             auto* buffer = reinterpret_cast<BYTE*>((address + align - 1) & ~(align - 1));
             auto* sample =
