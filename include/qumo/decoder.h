@@ -85,9 +85,9 @@ enum {
        for the chunks under a later layer header (or short header) of another size, up to one of the first size;
        H.264 likewise for the slices of a sequence parameter set of another size. The older family, whose pictures
        carry no size, takes its size from the output format.
-       MPEG-4 and QM51: a chunk of one or two bytes, the first 0x7F, shows the last picture again. It stands under
-       the layer header before it, and is refused as the other chunks under it are: with RESULT_BAD_SIZE, writing
-       nothing, under a refused layer header, and before any header. */
+       MPEG-4 and QM51: a chunk of one or two bytes, the first 0x7F, shows the last picture again, and nothing
+       before the first picture. It stands under the layer header before it, and is refused as the other chunks
+       under it are: with RESULT_BAD_SIZE, writing nothing, under a refused layer header, and before any header. */
     RESULT_BAD_SIZE = 2,
     RESULT_INVALID = 3,      /* a missing handle or record; an unknown operation or format; a malformed chunk */
     RESULT_NOT_SUPPORTED = 4 /* an operation that this codec does not have; H.264: a coding tool that it lacks */

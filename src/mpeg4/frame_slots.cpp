@@ -40,7 +40,8 @@ void selectFrameSlots(DecoderInstance& instance, bool preferDecodingOrder) {
 }
 
 void repeatLastFrame(DecoderInstance& instance) {
-    if (!instance.hasFrameBuffers()) return;
+    // Frame buffers made for headers alone hold no picture of the stream yet.
+    if (!instance.hasFrameBuffers() || instance.state.frameCounter == 0) return;
     const VopHeader& vop = instance.state.vop;
     const bool showsOlderReference = vop.vopCodingType == VopType::B && vop.prevRefCodingType != vop.lastCodedType;
     instance.state.displayPicture = showsOlderReference ? instance.slotC : instance.slotB;

@@ -245,6 +245,11 @@ TEST(Mpeg4Entry, TheLayerHeaderMayComeApart) {
     info.input = headers.data();
     info.inputLength = static_cast<int32_t>(headers.size());
     ASSERT_EQ(decoder.call(OP_GET_INFO, &info), RESULT_OK);
+    // Nothing to show again yet: the frame buffers hold no picture of the stream.
+    std::fill(decoder.picture.begin(), decoder.picture.end(), uint8_t{0xA5});
+    EXPECT_EQ(decoder.decode(Bytes{0x7F}), RESULT_OK);
+    EXPECT_EQ(decoder.frameInfo.planeY, nullptr);
+    EXPECT_EQ(std::count(decoder.picture.begin(), decoder.picture.end(), 0xA5), std::ssize(decoder.picture));
     for (size_t i = 0; i < encoded.clip.chunks.size(); ++i) {
         ASSERT_EQ(decoder.decode(i == 0 ? firstVop : encoded.clip.chunks[i]), RESULT_OK);
         EXPECT_TRUE(matches(encoded.shown[i], decoder.picture)) << "chunk " << i;
