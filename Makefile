@@ -57,7 +57,8 @@ lint: with-tests
 	scripts/check-includes
 	@# clang-tidy reads the compile commands of g++, less the flags that only g++ knows.
 	mkdir -p build/tidy
-	sed 's/ -fconstexpr-ops-limit=[0-9]*//' build/compile_commands.json > build/tidy/compile_commands.json
+	sed -e 's/ -fconstexpr-ops-limit=[0-9]*//' -e 's/ -fno-ipa-pure-const//' build/compile_commands.json \
+		> build/tidy/compile_commands.json
 	run-clang-tidy -quiet -p build/tidy '^$(CURDIR)/(src|host)/'
 
 # 32-bit Linux, with the tests and streams run under qemu-i386 as a Pentium II, a Pentium III and a Core Duo.
