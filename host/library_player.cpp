@@ -85,7 +85,7 @@ public:
         frame.keepInput = 1;
         FrameInfoRecord info{};
         const DecoderResult result = entry_(handle_, OP_DECODE, &frame, &info);
-        if (wrotePicture(result, frame, info)) {
+        if (info.planeY != nullptr) {
             shown_ = next;
             ++pictures_;
         }
@@ -96,12 +96,6 @@ public:
     int pictures() const override { return pictures_; }
 
 private:
-    bool wrotePicture(DecoderResult result, const DecoderFrameRecord& frame, const FrameInfoRecord& info) const {
-        if (entry_ == selectDecoderEntry(QUMO_FOURCC('Y', 'V', '1', '2'))) return result == RESULT_OK;
-        if (entry_ == selectDecoderEntry(QUMO_FOURCC('Q', 'A', 'V', 'C'))) return frame.decoded != 0;
-        return info.planeY != nullptr;
-    }
-
     DecoderEntry entry_;
     void* handle_ = nullptr;
     std::vector<Buffer> buffers_;

@@ -244,7 +244,9 @@ enum {
     UNSUPPORTED_THREE_WARPING_POINTS = 0x40 /* only a notice: the layer is decoded */
 };
 
-/* What the MPEG-4 and older-family entries tell of a decoded chunk. The pointers hold until the next operation. */
+/* What an entry tells of a decoded chunk, given as param2 of OP_DECODE: the MPEG-4, QM51 and older-family entries
+   every field, H.264 and raw pictures only the planes and their strides, the rest zero. planeY says, for every
+   codec, whether the call wrote a picture to the output. The pointers hold until the next operation. */
 typedef struct FrameInfoRecord {
     const uint8_t* quantMap; /* the quantiser of each macroblock */
     int32_t quantStride;

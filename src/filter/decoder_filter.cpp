@@ -44,14 +44,6 @@ std::optional<bool> firstVopIsIntra(const uint8_t* data, long length) {
     return std::nullopt;
 }
 
-// Whether the decode wrote a picture into the output, by the sign that each kind of codec gives of it.
-bool wrotePicture(DecoderEntry entry, DecoderResult result, const DecoderFrameRecord& frame,
-                  const FrameInfoRecord& info) {
-    if (entry == selectDecoderEntry(QUMO_FOURCC('Y', 'V', '1', '2'))) return result == RESULT_OK;
-    if (entry == selectDecoderEntry(QUMO_FOURCC('Q', 'A', 'V', 'C'))) return frame.decoded != 0;
-    return info.planeY != nullptr;
-}
-
 }  // namespace
 
 // ---- Construction ----
@@ -460,8 +452,9 @@ bool CDecoderFilter::Decode(const uint8_t* data, long length, uint8_t* picture) 
     // The input sample is the upstream filter's: the decoder must not unescape in place.
     frame.keepInput = 1;
     FrameInfoRecord info{};
-    const DecoderResult result = entry_(handle_, OP_DECODE, &frame, &info);
-    return picture != nullptr && wrotePicture(entry_, result, frame, info);
+    entry_(handle_, OP_DECODE, &frame, &info);
+    // Every codec names the picture that it wrote; a refused chunk names none.
+    return info.planeY != nullptr;
 }
 
 HRESULT CDecoderFilter::Transform(IMediaSample* input, IMediaSample* output) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/memory.h"
+#include "framework/padded_picture.h"
 #include "qumo/decoder.h"
 
 namespace qumo {
@@ -27,6 +28,20 @@ template <class Handle>
 DecoderResult releaseHandle(Handle* handle) {
     OwnedDeleter{}(handle);
     return RESULT_OK;
+}
+
+// OP_DECODE of a codec that tells of a chunk only which picture it wrote: fills the FrameInfoRecord at param2, if
+// any, with the planes of `written`, or with none where the call wrote no picture.
+inline void tellWrittenPicture(void* param2, const PaddedPicture* written) {
+    if (param2 == nullptr) return;
+    FrameInfoRecord& info = *static_cast<FrameInfoRecord*>(param2);
+    info = {};
+    if (written == nullptr) return;
+    info.planeY = written->originY;
+    info.planeU = written->originU;
+    info.planeV = written->originV;
+    info.lumaStride = written->lumaStride;
+    info.chromaStride = written->chromaStride;
 }
 
 // The option that param2 of OP_SET_OPTION names.

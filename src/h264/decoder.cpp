@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/entry_protocol.h"
+
 namespace qumo::h264 {
 namespace {
 
@@ -148,7 +150,8 @@ DecoderResult getInfo_avc(AvcDecoder& decoder, DecoderInfoRecord& info) {
     return RESULT_OK;
 }
 
-DecoderResult decodeFrame_avc(AvcDecoder& decoder, DecoderFrameRecord& frame) {
+DecoderResult decodeFrame_avc(AvcDecoder& decoder, DecoderFrameRecord& frame, void* frameInfo) {
+    tellWrittenPicture(frameInfo, nullptr);
     if (!holdsChunk(frame)) return RESULT_INVALID;
     const DecoderResult result = decodeUnits(decoder, frame);
     PictureDecoder& pictures = decoder.pictures;
@@ -156,7 +159,9 @@ DecoderResult decodeFrame_avc(AvcDecoder& decoder, DecoderFrameRecord& frame) {
     if (!pictures.underWay()) return result;
     if (frame.headersOnly == 0) pictures.completeSamples();
     pictures.endPicture();
-    show(decoder, *pictures.lastPicture(), frame);
+    const AvcPicture& shown = *pictures.lastPicture();
+    show(decoder, shown, frame);
+    if (frame.output != nullptr) tellWrittenPicture(frameInfo, &shown.samples);
     return result;
 }
 

@@ -24,7 +24,8 @@ DecoderResult getInfo_avc(AvcDecoder& decoder, DecoderInfoRecord& info);
 
 // Decodes at most one picture, and leaves the rest of the chunk in the record. A damaged unit costs only itself and
 // is no failure; a refused one gives the call its result. A chunk that begins no picture hands out none: it writes
-// no output, and leaves the record's decoded flag and order count as they were.
-DecoderResult decodeFrame_avc(AvcDecoder& decoder, DecoderFrameRecord& frame);
+// no output, and leaves the record's decoded flag and order count as they were. `frameInfo`, a FrameInfoRecord or
+// null, is told the planes of the picture written to the output, or none.
+DecoderResult decodeFrame_avc(AvcDecoder& decoder, DecoderFrameRecord& frame, void* frameInfo);
 
 }  // namespace qumo::h264

@@ -17,7 +17,7 @@ DecoderResult decoderEntry_avc(void* handle, DecoderOp op, void* param1, void* p
             return getInfo_avc(*decoder, *static_cast<DecoderInfoRecord*>(param1));
         case OP_DECODE:
             if (param1 == nullptr) return RESULT_INVALID;
-            return decodeFrame_avc(*decoder, *static_cast<DecoderFrameRecord*>(param1));
+            return decodeFrame_avc(*decoder, *static_cast<DecoderFrameRecord*>(param1), param2);
         case OP_SET_OPTION: return RESULT_OK;
         default: return RESULT_INVALID;
     }

@@ -62,6 +62,7 @@ void copyPlane(const uint8_t* src, int width, int height, uint8_t* dst, int dstS
     for (int y = 0; y < height; ++y) std::memcpy(dst + y * dstStride, src + y * width, width);
 }
 
+// Writes raw.picture to the output where it answers RESULT_OK and the frame has one.
 DecoderResult decodeFrame_yuv(RawYuvHandle& raw, const DecoderFrameRecord& frame) {
     // A chunk holds a planar picture whose stride is its width.
     const int chromaWidth = raw.width / 2;
@@ -102,9 +103,13 @@ DecoderResult decoderEntry_yuv(void* handle, DecoderOp op, void* param1, void* p
     switch (op) {
         case OP_RELEASE: return releaseHandle(raw);
         case OP_GET_INFO: return RESULT_OK;
-        case OP_DECODE:
-            return param1 != nullptr ? decodeFrame_yuv(*raw, *static_cast<DecoderFrameRecord*>(param1))
-                                     : RESULT_INVALID;
+        case OP_DECODE: {
+            if (param1 == nullptr) return RESULT_INVALID;
+            const auto& frame = *static_cast<const DecoderFrameRecord*>(param1);
+            const DecoderResult result = decodeFrame_yuv(*raw, frame);
+            tellWrittenPicture(param2, result == RESULT_OK && frame.output != nullptr ? &raw->picture : nullptr);
+            return result;
+        }
         default: return RESULT_INVALID;
     }
 }

@@ -96,6 +96,7 @@ TEST(AvcEntry, AChunkWithoutAPictureHandsOutNone) {
         TestDecoder decoder(kCodec, 16, 16);
         ASSERT_EQ(decoder.decode(concat({stream.headers(), stream.flatPicture(50)})), RESULT_OK);
         ASSERT_EQ(decoder.frame.decoded, 1);
+        ASSERT_NE(decoder.frameInfo.planeY, nullptr);
 
         std::ranges::fill(decoder.picture, 0xee);
         DecoderFrameRecord asLeft{};
@@ -104,6 +105,7 @@ TEST(AvcEntry, AChunkWithoutAPictureHandsOutNone) {
         EXPECT_EQ(decoder.decode(c.chunk, asLeft), c.result);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(decoder.frame.decoded, 0);
+        EXPECT_EQ(decoder.frameInfo.planeY, nullptr) << "the frame information names no picture";
         EXPECT_EQ(decoder.frame.pictureOrderCount, -7);
         EXPECT_EQ(std::ranges::count(decoder.picture, 0xee), std::ssize(decoder.picture));
 

@@ -75,11 +75,15 @@ TEST(RawEntry, RefusesWhatItCannotConvertAndGoesOn) {
     const Bytes chunk = rawChunk(4, 4, 1, 2);
     EXPECT_EQ(decoder.setFormat({OUTPUT_RGB, 8, 4, 4}), RESULT_OUT_OF_MEMORY);
     EXPECT_EQ(decoder.decode(std::span(chunk).first(chunk.size() - 1)), RESULT_INVALID);
+    EXPECT_EQ(decoder.frameInfo.planeY, nullptr);
     EXPECT_EQ(decoder.decode(chunk), RESULT_OK);
     EXPECT_EQ(decoder.picture, chunk);
+    EXPECT_NE(decoder.frameInfo.planeY, nullptr);
 
+    // Nothing is written, so the frame information names no picture.
     decoder.frame.output = nullptr;
-    EXPECT_EQ(decoder.call(OP_DECODE, &decoder.frame), RESULT_OK);
+    EXPECT_EQ(decoder.call(OP_DECODE, &decoder.frame, &decoder.frameInfo), RESULT_OK);
+    EXPECT_EQ(decoder.frameInfo.planeY, nullptr);
 }
 
 TEST(RawEntry, ChecksAFormatWithoutAHandle) {
